@@ -1,0 +1,17 @@
+# The engine is one OBJECT library: every program and test links all of its object files, so the
+# static registration objects of commands and effects are never dropped by the linker.
+set(DEMO_ENGINE_FOLDERS archive script textures effects scene app)
+set(DEMO_ENGINE_SOURCES)
+foreach(folder IN LISTS DEMO_ENGINE_FOLDERS)
+  file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(APPEND DEMO_ENGINE_SOURCES ${folder_sources})
+endforeach()
+# The program entry is not part of the library.
+list(FILTER DEMO_ENGINE_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
+
+add_library(demo_engine OBJECT ${DEMO_ENGINE_SOURCES})
+target_include_directories(demo_engine PUBLIC ${CMAKE_SOURCE_DIR})
+if(EXISTS ${CMAKE_SOURCE_DIR}/platform/CMakeLists.txt)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/platform ${CMAKE_BINARY_DIR}/platform)
+  target_link_libraries(demo_engine PUBLIC demo_platform)
+endif()

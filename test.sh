@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds into build/ and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/setup.sh"
+cd "$root/build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/format.h"
+
+// One file block as it goes into an archive. The defaults describe what the packer writes: a
+// version-20 entry from a Windows host with plain DOS file attributes.
+struct FileBlock {
+  std::string name;                // bytes, exactly as the reader will match them
+  std::vector<std::uint8_t> data;  // the packed (or stored) bytes
+  std::uint32_t unpackedSize = 0;
+  std::uint32_t fileCrc = 0;  // CRC-32 of the unpacked file
+  std::uint8_t method = archive_format::kMethodStored;
+  std::uint8_t version = 20;
+  std::uint8_t hostSystem = 2;
+  std::uint32_t attributes = 0x20;
+  std::uint32_t dosDateTime = 0;
+  std::uint16_t flags = 0;  // the data-area flag 0x8000 is always added
+  std::uint8_t type = archive_format::kFileBlockType;
+};
+
+// Lays an archive out in memory: marker block, main header, blocks, each header with its CRC.
+// With scrambling every byte after the marker block is stored as the reader will descramble it.
+class ArchiveWriter {
+ public:
+  explicit ArchiveWriter(bool scramble, std::uint16_t mainFlags = 0);
+
+  void Add(const FileBlock& block);
+  // Appends bytes as they are, before scrambling: for damaged and unusual archives in tests.
+  void AddRaw(const std::vector<std::uint8_t>& bytes);
+
+  // The finished archive.
+  std::vector<std::uint8_t> Bytes() const;
+
+ private:
+  bool scramble_;
+  std::vector<std::uint8_t> body_;  // everything after the marker block, unscrambled
+};
+
+// The DOS date and time of a Unix time, in local-independent UTC.
+std::uint32_t DosDateTime(std::int64_t unixSeconds);
