@@ -1,0 +1,177 @@
+#include "archive/unpack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/memory_input.h"
+#include "support/method20_stream.h"
+
+using namespace method20;
+
+namespace {
+
+constexpr std::uint8_t kUntouched = 0xEE;
+
+// Decodes into a buffer with a guard area behind the declared size.
+std::vector<std::uint8_t> Decode(const std::vector<std::uint8_t>& packed,
+                                 std::uint32_t unpackedSize, std::uint32_t packedSize) {
+  std::vector<std::uint8_t> out(unpackedSize + 64, kUntouched);
+  MemoryInput input(packed);
+  UnpackEntry(input, out.data(), packedSize, unpackedSize);
+  for (std::size_t i = unpackedSize; i < out.size(); ++i) {
+    EXPECT_EQ(out[i], kUntouched) << "written past the entry at " << i;
+  }
+  out.resize(unpackedSize);
+  return out;
+}
+
+std::vector<std::uint8_t> Decode(const Method20Stream& stream, std::uint32_t unpackedSize) {
+  const auto packed = stream.Bytes();
+  return Decode(packed, unpackedSize, static_cast<std::uint32_t>(packed.size()));
+}
+
+std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The main symbol of a new-distance match of length 3 to 10 (slots without extra bits).
+constexpr int MatchSlot(int length) { return kFirstMatch + length - 3; }
+
+TEST(UnpackEntry, EmptyEntryReadsItsTablesAndWritesNothing) {
+  Method20Stream stream;
+  stream.MainTables({'a'}, {0}, {0});
+  EXPECT_TRUE(Decode(stream, 0).empty());
+}
+
+TEST(UnpackEntry, LiteralsAndOverlappingMatchRepeatThePattern) {
+  Method20Stream stream;
+  stream.MainTables({'a', 'b', MatchSlot(7)}, {1}, {0});
+  stream.Main('a');
+  stream.Main('b');
+  stream.Main(MatchSlot(7));  // length 7, distance 2: "abababa"
+  stream.Distance(1);
+  EXPECT_EQ(Decode(stream, 9), Text("ababababa"));
+}
+
+TEST(UnpackEntry, MatchBeforeTheFirstByteReadsTheZeroedWindowEnd) {
+  Method20Stream stream;
+  stream.MainTables({'x', MatchSlot(4)}, {4}, {0});
+  stream.Main('x');
+  stream.Main(MatchSlot(4));  // distance symbol 4: base 4 + 1 + 1 extra bit
+  stream.Distance(4);
+  stream.Bits(0, 1);  // distance 5 reaches back across the start of the window
+  EXPECT_EQ(Decode(stream, 5), (std::vector<std::uint8_t>{'x', 0, 0, 0, 0}));
+}
+
+TEST(UnpackEntry, LastStepCutToTheDeclaredSize) {
+  Method20Stream stream;
+  stream.MainTables({'z', MatchSlot(10)}, {0}, {0});
+  stream.Main('z');
+  stream.Main(MatchSlot(10));  // slot 7 is length 10
+  stream.Distance(0);
+  EXPECT_EQ(Decode(stream, 4), Text("zzzz"));
+}
+
+TEST(UnpackEntry, RepeatLastAfterTablesCopiesNothing) {
+  Method20Stream stream;
+  stream.MainTables({'q', kRepeatLast}, {0}, {0});
+  stream.Main(kRepeatLast);  // last length is still 0
+  stream.Main('q');
+  EXPECT_EQ(Decode(stream, 1), Text("q"));
+}
+
+TEST(UnpackEntry, RepeatCodesReuseTheLastDistances) {
+  Method20Stream stream;
+  stream.MainTables(
+      {'a', 'b', 'c', 'd', 'x', MatchSlot(3), kRepeatLast, kFirstOldDistance + 1, kFirstShortMatch},
+      {3}, {1});
+  for (const char c : std::string("abcd")) stream.Main(c);
+  stream.Main(MatchSlot(3));  // length 3, distance symbol 3: distance 4
+  stream.Distance(3);
+  stream.Main(kFirstShortMatch);  // length 2, distance 1 + 1 extra
+  stream.Bits(1, 2);
+  stream.Main('x');
+  stream.Main(kFirstOldDistance + 1);  // the second most recent distance (4)
+  stream.Repeat(1);                    // length 3
+  stream.Main(kRepeatLast);            // length 3, distance 4 once more
+  EXPECT_EQ(Decode(stream, 16), Text("abcdabcbcxcbcxcb"));
+}
+
+TEST(UnpackEntry, OutputLargerThanTheWindowFlushesInOrder) {
+  // 0..255 once, then copies of the last 256 bytes: any byte lost, doubled or moved while the
+  // window wraps and flushes shows as a broken cycle.
+  constexpr int kLongSlot = kFirstMatch + 27;  // length 224 + 3 + 5 extra bits
+  constexpr int kDistanceSlot = 15;            // distance 192 + 1 + 6 extra bits
+  std::vector<int> literals;
+  for (int i = 0; i < 256; ++i) literals.push_back(i);
+  literals.push_back(kLongSlot);
+  Method20Stream stream;
+  stream.MainTables(literals, {kDistanceSlot}, {0});
+  for (int i = 0; i < 256; ++i) stream.Main(i);
+  constexpr std::uint32_t kSize = 3 * kWindowSize + 12345;
+  for (std::uint32_t done = 256; done < kSize; done += 256) {
+    stream.Main(kLongSlot);
+    stream.Bits(29, 5);  // length 256
+    stream.Distance(kDistanceSlot);
+    stream.Bits(63, 6);  // distance 256
+  }
+  const auto out = Decode(stream, kSize);
+  for (std::uint32_t i = 0; i < kSize; ++i) {
+    ASSERT_EQ(out[i], i % 256) << "at " << i;
+  }
+}
+
+TEST(UnpackEntry, DeltaTableSetsAddToThePreviousLengths) {
+  Method20Stream stream;
+  stream.MainTables({'a', kNewTables}, {0}, {0});
+  stream.Main('a');
+  stream.Main(kNewTables);
+  stream.MainTables({'b', 'c', 'd', kNewTables}, {0}, {0}, /*delta=*/true);
+  stream.Main('d');
+  stream.Main(kNewTables);
+  stream.MainTables({'e'}, {0}, {0});  // without the delta bit: from all-zero lengths
+  stream.Main('e');
+  EXPECT_EQ(Decode(stream, 3), Text("ade"));
+}
+
+TEST(UnpackEntry, LeadingRepeatOfTheFirstLengthRepeatsZero) {
+  Method20Stream stream;
+  stream.MainTables({'k', 'l'}, {0}, {0}, false, /*leadingRepeat=*/3);
+  stream.Main('l');
+  stream.Main('k');
+  EXPECT_EQ(Decode(stream, 2), Text("lk"));
+}
+
+TEST(UnpackEntry, AudioChannelsTakeTurnsAndRestartWhenFewer) {
+  Method20Stream stream;
+  // Each channel's table holds a different delta, which shows the order of the channels.
+  stream.AudioTables({{1, kAudioNewTables}, {2, kAudioNewTables}, {3, kAudioNewTables}});
+  stream.Audio(0, 1);
+  stream.Audio(1, 2);
+  stream.Audio(2, 3);
+  stream.Audio(0, 1);
+  stream.Audio(1, 2);
+  stream.Audio(2, kAudioNewTables);
+  // Two channels now: the next channel index (2) is out of range and restarts at 0.
+  stream.AudioTables({{5}, {6}});
+  stream.Audio(0, 5);
+  // Each channel's first byte is the negated delta; later bytes follow the channel's own
+  // history, so a channel taken out of turn would give other values.
+  EXPECT_EQ(Decode(stream, 6), (std::vector<std::uint8_t>{255, 254, 253, 254, 252, 249}));
+}
+
+TEST(UnpackEntry, PrematureEndStopsAndLeavesTheRestAsItWas) {
+  Method20Stream stream;
+  stream.MainTables({'a', 'b'}, {0}, {0});
+  for (int i = 0; i < 64; ++i) stream.Main(i % 2 ? 'b' : 'a');
+  auto packed = stream.Bytes();
+  packed.resize(packed.size() - 4);  // the last 32 symbols are gone
+  std::vector<std::uint8_t> out(1000, kUntouched);
+  MemoryInput input(packed);
+  UnpackEntry(input, out.data(), static_cast<std::uint32_t>(packed.size()), 1000);
+  EXPECT_EQ(out[0], 'a');
+  EXPECT_EQ(out[1], 'b');
+  EXPECT_EQ(out[999], kUntouched);
+}
+
+}  // namespace
