@@ -1,0 +1,33 @@
+// Opens arbitrary bytes as an archive and extracts every entry.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "archive/archive.h"
+#include "archive/load_failure.h"
+
+namespace {
+// Entries may declare up to 4 GiB; the fuzzer's memory limit is far below that, so larger ones
+// are listed but not extracted.
+constexpr std::uint32_t kLargestExtracted = 64u << 20;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const int descriptor = ::memfd_create("archive_fuzz", MFD_CLOEXEC);
+  if (descriptor < 0) return 0;
+  if (::write(descriptor, data, size) == static_cast<ssize_t>(size)) {
+    try {
+      const auto archive = Archive::Open("/proc/self/fd/" + std::to_string(descriptor));
+      for (const auto& [name, entry] : archive->directory()) {
+        if (entry.unpackedSize > kLargestExtracted) continue;
+        ByteBuffer bytes;
+        archive->Load(name, bytes);
+      }
+    } catch (const LoadFailure&) {
+    }
+  }
+  ::close(descriptor);
+  return 0;
+}
