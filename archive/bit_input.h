@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "archive/packed_input.h"
 
@@ -17,11 +18,11 @@ class BitInput {
   void FirstFill();
   void Refill();
 
-  // The next 16 bits.
+  // The next 16 bits, from one big-endian word load.
   std::uint32_t Peek() const {
-    const std::uint8_t* b = buffer_.data() + bytePosition_;
-    const std::uint32_t v = static_cast<std::uint32_t>(b[0]) << 16 | b[1] << 8 | b[2];
-    return (v >> (8 - bitPosition_)) & 0xFFFF;
+    std::uint32_t word;
+    std::memcpy(&word, buffer_.data() + bytePosition_, sizeof word);
+    return (__builtin_bswap32(word) >> (16 - bitPosition_)) & 0xFFFF;
   }
   void Skip(int bits) {
     bitPosition_ += bits;
@@ -44,7 +45,7 @@ class BitInput {
 
   PackedInput& input_;
   std::int64_t packedLeft_;
-  // Peeks look up to two bytes past the read position, which the refill thresholds keep below
+  // Peeks look up to three bytes past the read position, which the refill thresholds keep below
   // kSize; the padding makes that hold for damaged data too.
   std::array<std::uint8_t, kSize + 16> buffer_{};
   int bytePosition_ = 0;

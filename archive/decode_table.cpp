@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-int DecodeTable::LengthFor(std::uint32_t bits) const {
-  for (int length = 1; length < method20::kMaxCodeLength; ++length) {
-    if (bits < limit_[length]) return length;
-  }
-  return method20::kMaxCodeLength;
-}
-
 void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount) {
   std::array<int, 16> count{};
   for (int symbol = 0; symbol < symbolCount; ++symbol) ++count[lengths[symbol] & 0xF];
@@ -30,10 +23,16 @@ void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount) {
   }
   symbolCount_ = symbolCount;
 
+  // A prefix is settled when its lowest and highest 16-bit continuations fall below the same
+  // smallest limit; both walk up the limits as the prefix grows.
   constexpr int shift = 16 - kQuickBits;
+  int shortest = 1;
+  int longest = 1;
   for (std::uint32_t prefix = 0; prefix < quickLength_.size(); ++prefix) {
-    const int shortest = LengthFor(prefix << shift);
-    const int longest = LengthFor((prefix << shift) | ((1u << shift) - 1));
+    const std::uint32_t lowest = prefix << shift;
+    const std::uint32_t highest = lowest | ((1u << shift) - 1);
+    while (shortest < method20::kMaxCodeLength && lowest >= limit_[shortest]) ++shortest;
+    while (longest < method20::kMaxCodeLength && highest >= limit_[longest]) ++longest;
     quickLength_[prefix] =
         static_cast<std::uint8_t>(shortest | (shortest != longest ? kUnsettled : 0));
   }

@@ -32,8 +32,6 @@ class DecodeTable {
   static constexpr std::uint8_t kUnsettled = 0x80;
   static constexpr std::uint8_t kLengthMask = 0x7F;
 
-  int LengthFor(std::uint32_t bits) const;
-
   int symbolCount_ = 0;
   std::array<std::uint32_t, 16> limit_{};
   std::array<std::uint32_t, 16> base_{};

@@ -1,0 +1,71 @@
+// Decoder throughput in megabytes of output per second, from packed entries held in memory.
+// Arguments after the benchmark flags are archives; by default the reference archives beside
+// the checkout.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "archive/memory_input.h"
+#include "archive/unpack.h"
+#include "tools/common/file_io.h"
+
+namespace {
+
+struct PackedEntry {
+  std::vector<std::uint8_t> packed;
+  std::uint32_t unpackedSize;
+};
+
+std::vector<PackedEntry> LoadPackedEntries(const std::string& path) {
+  const auto archive = Archive::Open(path);
+  const auto bytes = ReadWholeFile(path);
+  std::vector<PackedEntry> entries;
+  if (archive->scrambled()) return entries;
+  for (const auto& [name, entry] : archive->directory()) {
+    if (entry.stored || std::uint64_t{entry.offset} + entry.packedSize > bytes.size()) continue;
+    entries.push_back({{bytes.begin() + entry.offset, bytes.begin() + entry.offset + entry.packedSize},
+                       entry.unpackedSize});
+  }
+  return entries;
+}
+
+void DecodeAll(benchmark::State& state, const std::vector<PackedEntry>& entries) {
+  std::vector<std::uint8_t> out;
+  std::int64_t produced = 0;
+  for (auto _ : state) {
+    for (const auto& entry : entries) {
+      out.resize(entry.unpackedSize);
+      MemoryInput input(entry.packed);
+      UnpackEntry(input, out.data(), static_cast<std::uint32_t>(entry.packed.size()), entry.unpackedSize);
+      benchmark::DoNotOptimize(out.data());
+      produced += entry.unpackedSize;
+    }
+  }
+  state.SetBytesProcessed(produced);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::vector<std::string> archives(argv + 1, argv + argc);
+  if (archives.empty()) archives.push_back(std::string(DEMO_FIXTURES_DIR) + "/rar/Rar2.rar");
+  for (const auto& path : archives) {
+    try {
+      auto entries = LoadPackedEntries(path);
+      if (entries.empty()) continue;
+      benchmark::RegisterBenchmark(("UnpackEntry/" + path.substr(path.rfind('/') + 1)).c_str(),
+                                   [entries = std::move(entries)](benchmark::State& state) {
+                                     DecodeAll(state, entries);
+                                   })
+          ->Unit(benchmark::kMillisecond);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "unpack_bench: %s\n", error.what());
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
