@@ -1,0 +1,113 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tools/common/file_io.h"
+#include "tools/demotool/tool_command.h"
+#include "tools/packer/method20_compressor.h"
+#include "tools/packer/pack_job.h"
+
+namespace {
+
+// Below this much input a progress bar would only flicker.
+constexpr std::uint64_t kProgressThreshold = 4 << 20;
+
+char Separator(const std::string& text) {
+  if (text == "/" || text == "\\") return text[0];
+  throw UsageError("--name-sep must be / or \\");
+}
+
+std::optional<std::int64_t> SourceDateEpoch() {
+  const char* value = std::getenv("SOURCE_DATE_EPOCH");
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long long seconds = std::strtoll(value, &end, 10);
+  if (errno != 0 || *end != '\0' || seconds < 0) {
+    throw std::runtime_error(std::string("SOURCE_DATE_EPOCH is not a number of seconds: ") + value);
+  }
+  return seconds;
+}
+
+// A bar on standard error, redrawn when the shown percentage changes.
+class ProgressBar {
+ public:
+  void Show(std::uint64_t done, std::uint64_t total) {
+    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    if (percent == shown_) return;
+    shown_ = percent;
+    constexpr int kWidth = 40;
+    const int filled = percent * kWidth / 100;
+    std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
+                 kWidth - filled, "", percent);
+    std::fflush(stderr);
+  }
+  void End() {
+    if (shown_ >= 0) std::fputc('\n', stderr);
+  }
+
+ private:
+  int shown_ = -1;
+};
+
+int RunPack(Arguments& arguments) {
+  const auto output = arguments.Option("--output", "-o");
+  PackOptions options;
+  options.store = arguments.Flag("--store");
+  options.scramble = arguments.Flag("--scramble");
+  if (const auto level = arguments.Option("--level")) {
+    options.level = static_cast<int>(ParseNumber(*level, Method20Compressor::kMinLevel,
+                                                 Method20Compressor::kMaxLevel, "--level"));
+  }
+  const std::string root = arguments.Option("--root").value_or(".");
+  const char separator = Separator(arguments.Option("--name-sep").value_or("/"));
+  const auto paths = arguments.Positionals(1, static_cast<std::size_t>(-1));
+  if (!output) throw UsageError("-o ARCHIVE is required");
+  options.fixedTime = SourceDateEpoch();
+
+  const std::vector<PackInput> inputs = CollectInputs(paths, root, separator);
+  std::uint64_t total = 0;
+  for (const PackInput& input : inputs) total += std::filesystem::file_size(input.path);
+  ProgressBar bar;
+  PackProgress progress;
+  if (::isatty(STDERR_FILENO) && total >= kProgressThreshold) {
+    progress = [&bar](std::uint64_t done, std::uint64_t all) { bar.Show(done, all); };
+  }
+  std::vector<PackedEntry> entries;
+  const std::vector<std::uint8_t> archive = PackArchive(inputs, options, &entries, progress);
+  bar.End();
+  WriteFileAtomically(*output, archive);
+
+  std::uint64_t unpacked = 0;
+  for (const PackedEntry& entry : entries) unpacked += entry.unpackedSize;
+  std::printf("%s: %zu entr%s, %llu bytes in, %zu bytes written\n", output->c_str(), entries.size(),
+              entries.size() == 1 ? "y" : "ies", static_cast<unsigned long long>(unpacked),
+              archive.size());
+  return 0;
+}
+
+const RegisterToolCommand registration({
+    .name = "pack",
+    .summary = "pack files into an archive the player reads",
+    .usage =
+        "usage: demotool pack -o ARCHIVE [--store] [--level 1..5] [--scramble] [--root DIR]\n"
+        "                     [--name-sep /|\\] PATH...\n"
+        "Packs files into ARCHIVE, a single-volume archive of the RAR 2.0 family. A directory\n"
+        "stands for every file below it, in sorted order. Each file is named by its path\n"
+        "relative to the root; names are matched byte for byte by the player.\n\n"
+        "  -o, --output ARCHIVE  the archive to write (replaced only once it is complete)\n"
+        "  --store               store every file uncompressed\n"
+        "  --level N             compression from 1 (fastest) to 5 (smallest); default 3.\n"
+        "                        A file is stored when compressing does not make it smaller\n"
+        "  --scramble            scramble the archive the way the player expects demo.dat\n"
+        "  --root DIR            name files relative to DIR (default: the current directory)\n"
+        "  --name-sep SEP        put / (default) or \\ between the parts of a name\n\n"
+        "Entries are dated by their files' modification times, or all by SOURCE_DATE_EPOCH\n"
+        "(seconds since 1970) when it is set, so that the same inputs give the same bytes.\n",
+    .run = RunPack,
+});
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "archive/audio_predictor.h"
+#include "archive/method20_tables.h"
+
+// The encoding side of the audio mode. It keeps the decoder's audio state (one predictor per
+// channel, the shared channel delta, the current channel), which lives for the whole entry
+// across blocks of either mode, and turns each byte into the delta symbol that makes the
+// decoder produce it.
+class AudioEncoder {
+ public:
+  // A table set for channels switches the decoder to them.
+  void StartBlock(int channels) {
+    channels_ = channels;
+    if (channel_ >= channels_) channel_ = 0;
+  }
+  // The channel of the next byte.
+  int channel() const { return channel_; }
+
+  std::uint8_t Encode(std::uint8_t byte) {
+    AudioPredictor& predictor = predictors_[channel_];
+    // Decoding delta 0 on a copy yields the prediction itself.
+    AudioPredictor probe = predictor;
+    int probeDelta = channelDelta_;
+    const std::uint8_t predicted = probe.Decode(0, probeDelta);
+    const auto delta = static_cast<std::uint8_t>(predicted - byte);
+    predictor.Decode(delta, channelDelta_);
+    if (++channel_ == channels_) channel_ = 0;
+    return delta;
+  }
+
+ private:
+  std::array<AudioPredictor, method20::kMaxChannels> predictors_{};
+  int channelDelta_ = 0;
+  int channels_ = 1;
+  int channel_ = 0;
+};
+
+// The bits bytes would take as one audio block of the given channels, from a fresh audio
+// state, table set included.
+std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tools/packer/lz_token.h"
+
+// A run of tokens that gets a table set of its own.
+struct TokenBlock {
+  std::size_t firstToken = 0;
+  std::size_t tokenCount = 0;
+  std::uint32_t begin = 0;  // the bytes the tokens cover
+  std::uint32_t end = 0;
+};
+
+// Cuts a normal-mode stretch into blocks: first into pieces of a fixed number of tokens, then,
+// when merging is on, joins neighbours for as long as one table set for both is estimated to
+// come out smaller than two.
+class BlockSplitter {
+ public:
+  struct Settings {
+    std::size_t pieceTokens;
+    bool merge;
+    std::uint32_t maxBlockBytes;  // merged blocks stay below this many input bytes
+  };
+
+  explicit BlockSplitter(const Settings& settings) : settings_(settings) {}
+
+  // tokens cover data from begin on.
+  std::vector<TokenBlock> Split(std::span<const LzToken> tokens, std::span<const std::uint8_t> data,
+                                std::uint32_t begin) const;
+
+ private:
+  Settings settings_;
+};

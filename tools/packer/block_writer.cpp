@@ -1,0 +1,95 @@
+#include "tools/packer/block_writer.h"
+
+#include <stdexcept>
+
+#include "tools/packer/lz_statistics.h"
+#include "tools/packer/match_finder.h"
+
+using namespace method20;
+
+void BlockWriter::Check(const LzToken& token, std::uint32_t position) const {
+  const std::uint32_t d = token.distance;
+  const std::uint32_t l = token.length;
+  bool valid = true;
+  switch (token.kind) {
+    case TokenKind::kLiteral:
+      valid = l == 1;
+      break;
+    case TokenKind::kRepeatLast:
+      valid = d == history_.distances[0] && l == history_.lastLength;
+      break;
+    case TokenKind::kOldDistance:
+      valid = token.oldIndex < 4 && d == history_.distances[token.oldIndex] &&
+              l >= kMinOldLength + OldDistanceBonus(d) && l <= MaxOldLength(d);
+      break;
+    case TokenKind::kShortMatch:
+      valid = l == 2 && d >= 1 && d <= kMaxShortDistance;
+      break;
+    case TokenKind::kMatch:
+      valid =
+          l >= kMinMatch + MatchBonus(d) && l <= MaxMatchLength(d) && d >= 1 && d <= kMaxDistance;
+      break;
+  }
+  if (token.kind != TokenKind::kLiteral) {
+    valid = valid && d >= 1 && d <= position && position + l <= data_.size() &&
+            CommonLength(data_, position, d, l) == l;
+  }
+  if (!valid) throw std::logic_error("packer produced a step the decoder cannot follow");
+}
+
+void BlockWriter::WriteTables(TableSetWriter::Header header,
+                              std::span<const std::uint8_t> lengths) {
+  if (tables_.Write(out_, header, lengths)) ++statistics_.deltaTableSets;
+}
+
+void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> tokens, bool last) {
+  LzStatistics counts;
+  std::uint32_t position = begin;
+  for (const LzToken& token : tokens) {
+    counts.Add(CodesOf(token, data_[position]));
+    position += token.length;
+  }
+  if (!last) ++counts.main[kNewTables];
+  const LzCodes codes = LzCodes::Fit(counts);
+  WriteTables({}, codes.lengths);
+  position = begin;
+  for (const LzToken& token : tokens) {
+    Check(token, position);
+    codes.Write(out_, CodesOf(token, data_[position]));
+    history_.Apply(token);
+    ++statistics_.tokens[static_cast<int>(token.kind)];
+    position += token.length;
+  }
+  if (!last) codes.main.Write(out_, kNewTables);
+  ++statistics_.normalBlocks;
+}
+
+void BlockWriter::WriteAudio(std::uint32_t begin, std::uint32_t end, int channels, bool last) {
+  audio_.StartBlock(channels);
+  const int firstChannel = audio_.channel();
+  std::vector<std::uint8_t> deltas(end - begin);
+  std::vector<std::array<std::uint32_t, kAudioSymbols>> counts(channels);
+  for (std::uint32_t i = 0; i < deltas.size(); ++i) {
+    const int channel = audio_.channel();
+    deltas[i] = audio_.Encode(data_[begin + i]);
+    ++counts[channel][deltas[i]];
+  }
+  const int endChannel = audio_.channel();
+  if (!last) ++counts[endChannel][kAudioNewTables];
+
+  std::vector<std::uint8_t> lengths;
+  std::vector<PrefixCode> codes;
+  for (const auto& table : counts) {
+    const auto fitted = BuildCodeLengths(table, kMaxCodeLength);
+    lengths.insert(lengths.end(), fitted.begin(), fitted.end());
+    codes.emplace_back(fitted);
+  }
+  WriteTables({true, channels}, lengths);
+  int channel = firstChannel;
+  for (const std::uint8_t delta : deltas) {
+    codes[channel].Write(out_, delta);
+    if (++channel == channels) channel = 0;
+  }
+  if (!last) codes[endChannel].Write(out_, kAudioNewTables);
+  ++statistics_.audioBlocks[channels];
+}

@@ -1,0 +1,122 @@
+#include "tools/packer/lazy_parser.h"
+
+#include <algorithm>
+
+using namespace method20;
+
+namespace {
+constexpr std::uint32_t kRefitEvery = 16384;  // tokens
+}
+
+LazyParser::LazyParser(std::span<const std::uint8_t> data, const Settings& settings)
+    : data_(data), settings_(settings), finder_(data, settings.chainDepth, settings.niceLength) {}
+
+LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end,
+                                       const CopyHistory& history) {
+  Candidate best;
+  best.token.distance = 0;
+  const std::uint32_t room = end - position;
+  auto consider = [&](TokenKind kind, std::uint32_t length, std::uint32_t distance,
+                      std::uint32_t price, int oldIndex = 0) {
+    const std::int32_t savings =
+        static_cast<std::int32_t>(length) * literalPrice_ - static_cast<std::int32_t>(price);
+    if (savings > best.savings) {
+      best.savings = savings;
+      best.token = {distance, static_cast<std::uint16_t>(length), kind,
+                    static_cast<std::uint8_t>(oldIndex)};
+    }
+  };
+
+  Match matches[MatchFinder::kMaxMatches];
+  const int found = finder_.Find(position, matches);
+
+  for (int k = 0; k < 4; ++k) {
+    const std::uint32_t distance = history.distances[k];
+    if (distance == 0 || distance > position) continue;
+    if (std::find(history.distances.begin(), history.distances.begin() + k, distance) !=
+        history.distances.begin() + k) {
+      continue;
+    }
+    const std::uint32_t length =
+        finder_.Length(position, distance, std::min(MaxOldLength(distance), room));
+    if (k == 0 && history.lastLength != 0 && length >= history.lastLength) {
+      consider(TokenKind::kRepeatLast, history.lastLength, distance, prices_.RepeatLast());
+    }
+    if (length >= kMinOldLength + OldDistanceBonus(distance)) {
+      consider(TokenKind::kOldDistance, length, distance, prices_.OldDistance(k, length, distance),
+               k);
+    }
+  }
+  for (int i = 0; i < found; ++i) {
+    const std::uint32_t distance = matches[i].distance;
+    const std::uint32_t length = std::min({matches[i].length, MaxMatchLength(distance), room});
+    if (length >= kMinMatch + MatchBonus(distance)) {
+      consider(TokenKind::kMatch, length, distance, prices_.Match(length, distance));
+    }
+  }
+  const std::uint32_t shortDistance = finder_.ShortDistance();
+  if (room >= 2 && shortDistance != 0) {
+    consider(TokenKind::kShortMatch, 2, shortDistance, prices_.ShortMatch(shortDistance));
+  }
+  return best;
+}
+
+void LazyParser::Emit(const LzToken& token, std::uint32_t position, CopyHistory& history,
+                      std::vector<LzToken>& out) {
+  out.push_back(token);
+  history.Apply(token);
+  recent_.Add(CodesOf(token, data_[position]));
+  if (++sinceRefit_ == kRefitEvery) Refit();
+}
+
+void LazyParser::Refit() {
+  const LzCodes codes = LzCodes::Fit(recent_);
+  prices_ = PriceModel::FromLengths(codes.lengths);
+  std::uint64_t literals = 0, bits = 0;
+  for (int b = 0; b < 256; ++b) {
+    literals += recent_.main[b];
+    bits +=
+        static_cast<std::uint64_t>(recent_.main[b]) * prices_.Literal(static_cast<std::uint8_t>(b));
+  }
+  if (literals > 0) literalPrice_ = static_cast<std::int32_t>(bits / literals);
+  // Keep half of the past so that the prices follow the data without jumping.
+  for (auto& f : recent_.main) f /= 2;
+  for (auto& f : recent_.distance) f /= 2;
+  for (auto& f : recent_.repeat) f /= 2;
+  recent_.extraBits = 0;
+  sinceRefit_ = 0;
+}
+
+void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& history,
+                       std::vector<LzToken>& out) {
+  std::uint32_t position = begin;
+  if (position >= end) return;
+  Candidate current = Best(position, end, history);
+  while (position < end) {
+    if (current.savings <= 0) {
+      Emit(LzToken{}, position, history, out);
+      if (++position < end) current = Best(position, end, history);
+      continue;
+    }
+    std::uint32_t entered = position;  // the last position the finder has seen
+    if (settings_.lazy && current.token.length < settings_.niceLength && position + 1 < end) {
+      const Candidate next = Best(position + 1, end, history);
+      entered = position + 1;
+      if (next.savings > current.savings + static_cast<std::int32_t>(PriceModel::kOne)) {
+        Emit(LzToken{}, position, history, out);
+        ++position;
+        current = next;
+        continue;
+      }
+    }
+    Emit(current.token, position, history, out);
+    const std::uint32_t after = position + current.token.length;
+    for (std::uint32_t p = entered + 1; p < after; ++p) finder_.Skip(p);
+    position = after;
+    if (position < end) current = Best(position, end, history);
+  }
+}
+
+void LazyParser::Skip(std::uint32_t begin, std::uint32_t end) {
+  for (std::uint32_t p = begin; p < end; ++p) finder_.Skip(p);
+}

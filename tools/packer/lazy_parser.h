@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tools/packer/lz_statistics.h"
+#include "tools/packer/lz_token.h"
+#include "tools/packer/match_finder.h"
+#include "tools/packer/price_model.h"
+
+// The fast parser: at each position the step that saves most against literals under prices
+// refitted as it goes, optionally deferred by one byte when the next position saves more.
+class LazyParser {
+ public:
+  struct Settings {
+    int chainDepth;
+    std::uint32_t niceLength;
+    bool lazy;
+  };
+
+  LazyParser(std::span<const std::uint8_t> data, const Settings& settings);
+
+  // Parses [begin, end), continuing the history, which it updates. Ranges must come in order;
+  // a range left out must be passed to Skip so that later matches can reach into it.
+  void Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& history,
+             std::vector<LzToken>& out);
+  void Skip(std::uint32_t begin, std::uint32_t end);
+
+ private:
+  struct Candidate {
+    LzToken token;
+    std::int32_t savings = 0;  // against coding the same bytes as literals, 1/16 bit
+  };
+
+  Candidate Best(std::uint32_t position, std::uint32_t end, const CopyHistory& history);
+  void Emit(const LzToken& token, std::uint32_t position, CopyHistory& history,
+            std::vector<LzToken>& out);
+  void Refit();
+
+  std::span<const std::uint8_t> data_;
+  Settings settings_;
+  MatchFinder finder_;
+  PriceModel prices_ = PriceModel::Initial();
+  std::int32_t literalPrice_ = 8 * PriceModel::kOne;  // an average literal
+  LzStatistics recent_;
+  std::uint32_t sinceRefit_ = 0;
+};

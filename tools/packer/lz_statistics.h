@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "archive/method20_tables.h"
+#include "tools/packer/huffman_code.h"
+#include "tools/packer/token_codes.h"
+
+// How often each symbol of the three normal-mode tables is used, with the extra bits beside.
+struct LzStatistics {
+  std::array<std::uint32_t, method20::kMainSymbols> main{};
+  std::array<std::uint32_t, method20::kDistanceSymbols> distance{};
+  std::array<std::uint32_t, method20::kRepeatSymbols> repeat{};
+  std::uint64_t extraBits = 0;
+
+  void Add(const TokenCodes& codes) {
+    ++main[codes.main];
+    extraBits += static_cast<std::uint64_t>(codes.mainExtraBits + codes.secondExtraBits);
+    if (codes.second == TokenCodes::kDistance) ++distance[codes.secondSymbol];
+    if (codes.second == TokenCodes::kRepeat) ++repeat[codes.secondSymbol];
+  }
+  void Add(const LzStatistics& other);
+  void Clear() { *this = LzStatistics{}; }
+};
+
+// The code lengths of the three tables, laid out as a table set sends them (main, distance,
+// repeat length), and their prefix codes.
+struct LzCodes {
+  std::vector<std::uint8_t> lengths;  // method20::kTableSize entries
+  PrefixCode main, distance, repeat;
+
+  static LzCodes Fit(const LzStatistics& statistics);
+  explicit LzCodes(std::vector<std::uint8_t> allLengths);
+
+  void Write(BitWriter& out, const TokenCodes& codes) const {
+    main.Write(out, codes.main);
+    out.Put(codes.mainExtra, codes.mainExtraBits);
+    if (codes.second == TokenCodes::kDistance) distance.Write(out, codes.secondSymbol);
+    if (codes.second == TokenCodes::kRepeat) repeat.Write(out, codes.secondSymbol);
+    out.Put(codes.secondExtra, codes.secondExtraBits);
+  }
+};
+
+// An estimate, in bits, of a block with these statistics: its symbols under codes fitted to
+// them, and a table set for those codes.
+std::uint64_t EstimateBlockBits(const LzStatistics& statistics);

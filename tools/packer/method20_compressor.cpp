@@ -1,0 +1,196 @@
+#include "tools/packer/method20_compressor.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "tools/packer/audio_analyser.h"
+#include "tools/packer/block_splitter.h"
+#include "tools/packer/block_writer.h"
+#include "tools/packer/lazy_parser.h"
+#include "tools/packer/match_cache.h"
+#include "tools/packer/optimal_parser.h"
+
+namespace {
+
+struct LevelSettings {
+  LazyParser::Settings lazy;
+  AudioAnalyser::Settings audio;
+  BlockSplitter::Settings split;
+  bool optimal;
+};
+
+constexpr std::uint32_t kUnlimited = 0xFFFFFFFF;
+// Level 5 parses a block at a time with all its matches in memory.
+constexpr std::uint32_t kOptimalBlockBytes = 1 << 20;
+constexpr int kOptimalChainDepth = 256;
+constexpr std::uint32_t kOptimalNiceLength = 200;
+// Parsing is reported in steps of this many bytes.
+constexpr std::uint32_t kProgressStep = 1 << 20;
+
+LevelSettings SettingsFor(int level) {
+  switch (level) {
+    case 1:
+      return {{4, 24, false}, {3.0, false}, {32768, false, kUnlimited}, false};
+    case 2:
+      return {{8, 48, true}, {3.0, false}, {32768, false, kUnlimited}, false};
+    case 3:
+      return {{24, 96, true}, {3.0, false}, {32768, false, kUnlimited}, false};
+    case 4:
+      return {{96, 200, true}, {1.0, true}, {4096, true, kUnlimited}, false};
+    default:
+      return {{32, 128, true}, {1.0, true}, {2048, true, kOptimalBlockBytes}, true};
+  }
+}
+
+// One block as it will be written.
+struct Block {
+  ModeRegion region;
+  std::vector<LzToken> tokens;  // normal mode only
+};
+
+class EntryCompression {
+ public:
+  EntryCompression(std::span<const std::uint8_t> data, const LevelSettings& settings,
+                   const Method20Compressor::Progress& progress)
+      : data_(data), settings_(settings), progress_(progress) {}
+
+  std::vector<Block> Plan();
+
+ private:
+  std::vector<LzToken> ParseLazily(const std::vector<ModeRegion>& regions, double share);
+  void Refine(std::vector<Block>& blocks);
+  void Report(double done) const {
+    if (progress_) progress_(std::min(done, 1.0));
+  }
+
+  std::span<const std::uint8_t> data_;
+  const LevelSettings& settings_;
+  const Method20Compressor::Progress& progress_;
+};
+
+std::vector<LzToken> EntryCompression::ParseLazily(const std::vector<ModeRegion>& regions,
+                                                   double share) {
+  LazyParser parser(data_, settings_.lazy);
+  CopyHistory history;
+  std::vector<LzToken> tokens;
+  for (const ModeRegion& region : regions) {
+    if (region.channels != 0) {
+      parser.Skip(region.begin, region.end);
+      continue;
+    }
+    for (std::uint32_t at = region.begin; at < region.end;) {
+      const std::uint32_t until = std::min<std::uint32_t>(region.end, at + kProgressStep);
+      // Steps never cross until, so the pieces join up exactly.
+      parser.Parse(at, until, history, tokens);
+      at = until;
+      Report(share * at / data_.size());
+    }
+  }
+  return tokens;
+}
+
+std::vector<Block> EntryCompression::Plan() {
+  const auto size = static_cast<std::uint32_t>(data_.size());
+  const double lazyShare = settings_.optimal ? 0.1 : 1.0;
+  std::vector<ModeRegion> regions = {{0, size, 0}};
+  std::vector<LzToken> tokens = ParseLazily(regions, lazyShare);
+  regions = AudioAnalyser(settings_.audio).Regions(data_, tokens);
+  const bool allNormal = regions.size() == 1 && regions[0].channels == 0;
+  if (!allNormal) tokens = ParseLazily(regions, lazyShare);
+
+  std::vector<Block> blocks;
+  const BlockSplitter splitter(settings_.split);
+  std::size_t next = 0;
+  for (const ModeRegion& region : regions) {
+    if (region.channels != 0) {
+      blocks.push_back({region, {}});
+      continue;
+    }
+    std::size_t count = 0;
+    for (std::uint32_t at = region.begin; at < region.end; ++count)
+      at += tokens[next + count].length;
+    const std::span<const LzToken> own(tokens.data() + next, count);
+    for (const TokenBlock& piece : splitter.Split(own, data_, region.begin)) {
+      const auto first = own.begin() + static_cast<std::ptrdiff_t>(piece.firstToken);
+      blocks.push_back(
+          {{piece.begin, piece.end, 0},
+           std::vector<LzToken>(first, first + static_cast<std::ptrdiff_t>(piece.tokenCount))});
+    }
+    next += count;
+  }
+  if (settings_.optimal) Refine(blocks);
+  return blocks;
+}
+
+// Level 5: each normal block parsed anew, optimally, under prices fitted first to its lazy
+// parse and then to its own previous optimal parse; the cheaper result stays.
+void EntryCompression::Refine(std::vector<Block>& blocks) {
+  MatchFinder finder(data_, kOptimalChainDepth, kOptimalNiceLength);
+  OptimalParser parser(data_, kOptimalNiceLength);
+  MatchCache cache;
+  CopyHistory history;
+  for (Block& block : blocks) {
+    const ModeRegion& region = block.region;
+    if (region.channels != 0) {
+      for (std::uint32_t p = region.begin; p < region.end; ++p) finder.Skip(p);
+      continue;
+    }
+    cache.Fill(finder, region.begin, region.end);
+    auto bitsOf = [&](const std::vector<LzToken>& tokens, LzStatistics& counts) {
+      counts.Clear();
+      std::uint32_t position = region.begin;
+      for (const LzToken& token : tokens) {
+        counts.Add(CodesOf(token, data_[position]));
+        position += token.length;
+      }
+      return EstimateBlockBits(counts);
+    };
+    LzStatistics counts;
+    std::uint64_t bestBits = bitsOf(block.tokens, counts);
+    CopyHistory bestHistory = history;
+    for (const LzToken& token : block.tokens) bestHistory.Apply(token);
+    for (int round = 0; round < 2; ++round) {
+      const PriceModel prices = PriceModel::FromLengths(LzCodes::Fit(counts).lengths);
+      std::vector<LzToken> tokens;
+      CopyHistory after = history;
+      parser.Parse(cache, region.begin, region.end, prices, after, tokens);
+      LzStatistics newCounts;
+      const std::uint64_t bits = bitsOf(tokens, newCounts);
+      if (bits >= bestBits) break;
+      bestBits = bits;
+      block.tokens = std::move(tokens);
+      bestHistory = after;
+      counts = newCounts;
+    }
+    history = bestHistory;
+    Report(0.1 + 0.9 * region.end / data_.size());
+  }
+}
+
+}  // namespace
+
+Method20Compressor::Method20Compressor(int level) : level_(level) {
+  if (level < kMinLevel || level > kMaxLevel) throw std::invalid_argument("compression level");
+}
+
+std::vector<std::uint8_t> Method20Compressor::Compress(std::span<const std::uint8_t> data,
+                                                       CompressionStatistics* statistics,
+                                                       const Progress& progress) const {
+  if (data.empty()) return {};
+  if (data.size() >= 0xFFFFFFFFu) throw std::length_error("entry too large to compress");
+  const LevelSettings settings = SettingsFor(level_);
+  EntryCompression entry(data, settings, progress);
+  const std::vector<Block> blocks = entry.Plan();
+  BlockWriter writer(data);
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const Block& block = blocks[i];
+    const bool last = i + 1 == blocks.size();
+    if (block.region.channels != 0) {
+      writer.WriteAudio(block.region.begin, block.region.end, block.region.channels, last);
+    } else {
+      writer.WriteNormal(block.region.begin, block.tokens, last);
+    }
+  }
+  if (statistics != nullptr) *statistics = writer.statistics();
+  return writer.Finish();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "tools/packer/compression_statistics.h"
+
+// Compresses one entry with the RAR 2.0 method, for the decoder of archive/unpack.h.
+//
+// Level 1 parses greedily with short hash chains; levels 2 to 4 defer a match by one byte when
+// the next one saves more and search deeper chains; level 5 finds the cheapest parse under the
+// prices of each block's own codes, twice over, and merges blocks wherever one table set costs
+// less than two. Every level cuts the input into pieces of 32 KiB and codes a piece in the
+// audio mode, with the channel count that suits it best, when that is estimated to be smaller;
+// levels 1 to 3 look at audio only for pieces the normal mode codes with more than 3 bits a
+// byte, and choose the channel count on a sample.
+class Method20Compressor {
+ public:
+  static constexpr int kMinLevel = 1;
+  static constexpr int kMaxLevel = 5;
+  static constexpr int kDefaultLevel = 3;
+
+  // Told the share of the entry done so far, from 0 to 1.
+  using Progress = std::function<void(double)>;
+
+  explicit Method20Compressor(int level);
+
+  std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data,
+                                     CompressionStatistics* statistics = nullptr,
+                                     const Progress& progress = {}) const;
+
+ private:
+  int level_;
+};

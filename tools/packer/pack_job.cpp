@@ -1,0 +1,135 @@
+#include "tools/packer/pack_job.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+#include "archive/crc32.h"
+#include "tools/common/archive_writer.h"
+#include "tools/common/file_io.h"
+#include "tools/packer/method20_compressor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The dictionary-size field of a file header (flag bits 0x00E0): 0x80 announces the 1 MiB
+// window the method uses. Readers that size their window by it need it.
+constexpr std::uint16_t kWindowFlags = 0x0080;
+constexpr std::uint8_t kMethodBase = 0x30;  // compressed entries carry 0x30 + level
+constexpr std::uint64_t kMaxEntryBytes = 0xFFFFFFFFu;
+
+fs::path Absolute(const std::string& path) {
+  return fs::absolute(fs::path(path)).lexically_normal();
+}
+
+std::string NameOf(const fs::path& file, const fs::path& root, char separator,
+                   const std::string& shown) {
+  const fs::path relative = file.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") {
+    throw std::runtime_error(shown + " is not inside " + root.string());
+  }
+  std::string name;
+  for (const fs::path& part : relative) {
+    if (part == ".") continue;
+    if (!name.empty()) name += separator;
+    name += part.string();
+  }
+  return name;
+}
+
+void Walk(const fs::path& path, const fs::path& root, char separator, const std::string& shown,
+          std::vector<PackInput>& out) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error || !fs::exists(status)) throw std::runtime_error("cannot find " + shown);
+  if (fs::is_regular_file(status)) {
+    out.push_back({shown, NameOf(path, root, separator, shown)});
+    return;
+  }
+  if (!fs::is_directory(status)) {
+    throw std::runtime_error(shown + " is neither a file nor a directory");
+  }
+  std::vector<std::string> children;
+  fs::directory_iterator it(path, error);
+  if (error) throw std::runtime_error("cannot read directory " + shown + ": " + error.message());
+  for (const fs::directory_entry& entry : it) children.push_back(entry.path().filename().string());
+  std::sort(children.begin(), children.end());
+  for (const std::string& child : children) {
+    Walk(path / child, root, separator, (fs::path(shown) / child).string(), out);
+  }
+}
+
+std::int64_t ModificationTime(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+  }
+  return info.st_mtime;
+}
+
+}  // namespace
+
+std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, const std::string& root,
+                                     char separator) {
+  const fs::path base = Absolute(root);
+  std::vector<PackInput> inputs;
+  for (const std::string& path : paths) Walk(Absolute(path), base, separator, path, inputs);
+  std::set<std::string> seen;
+  std::erase_if(inputs, [&](const PackInput& input) { return !seen.insert(input.name).second; });
+  return inputs;
+}
+
+std::vector<std::uint8_t> PackArchive(const std::vector<PackInput>& inputs,
+                                      const PackOptions& options, std::vector<PackedEntry>* report,
+                                      const PackProgress& progress) {
+  std::uint64_t total = 0;
+  for (const PackInput& input : inputs) {
+    std::error_code error;
+    const auto size = fs::file_size(input.path, error);
+    if (!error) total += size;
+  }
+  const Method20Compressor compressor(options.level);
+  ArchiveWriter archive(options.scramble);
+  std::uint64_t done = 0;
+  for (const PackInput& input : inputs) {
+    std::vector<std::uint8_t> bytes = ReadWholeFile(input.path);
+    if (bytes.size() > kMaxEntryBytes) {
+      throw std::runtime_error(input.path + " is too large for the archive format (4 GiB)");
+    }
+    FileBlock block;
+    block.name = input.name;
+    block.unpackedSize = static_cast<std::uint32_t>(bytes.size());
+    block.fileCrc = Crc32(bytes.data(), bytes.size());
+    block.dosDateTime =
+        DosDateTime(options.fixedTime ? *options.fixedTime : ModificationTime(input.path));
+    block.flags = kWindowFlags;
+    if (!options.store) {
+      std::vector<std::uint8_t> packed = compressor.Compress(bytes, nullptr, [&](double share) {
+        if (progress) progress(done + static_cast<std::uint64_t>(share * bytes.size()), total);
+      });
+      if (packed.size() < bytes.size()) {
+        block.data = std::move(packed);
+        block.method = static_cast<std::uint8_t>(kMethodBase + options.level);
+      }
+    }
+    if (block.method == archive_format::kMethodStored) block.data = std::move(bytes);
+    if (report != nullptr) {
+      report->push_back({block.name, block.unpackedSize,
+                         static_cast<std::uint32_t>(block.data.size()),
+                         block.method == archive_format::kMethodStored});
+    }
+    done += block.unpackedSize;
+    if (progress) progress(done, total);
+    archive.Add(block);
+  }
+  std::vector<std::uint8_t> image = archive.Bytes();
+  // The reader's file positions are 32-bit.
+  if (image.size() > kMaxEntryBytes) throw std::runtime_error("the archive would reach 4 GiB");
+  return image;
+}

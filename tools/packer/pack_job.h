@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One file to pack and the name it gets in the archive.
+struct PackInput {
+  std::string path;
+  std::string name;  // bytes, exactly as the reader will match them
+};
+
+struct PackOptions {
+  bool store = false;  // every entry stored, nothing compressed
+  int level = 3;       // 1..5
+  bool scramble = false;
+  // The date and time of every entry, as Unix seconds; unset: each file's modification time.
+  std::optional<std::int64_t> fixedTime;
+};
+
+// What became of one entry.
+struct PackedEntry {
+  std::string name;
+  std::uint32_t unpackedSize = 0;
+  std::uint32_t packedSize = 0;
+  bool stored = false;
+};
+
+// The files under the given paths: a directory stands for every file below it, walked in the
+// byte order of the names in each directory. Each file is named by its path relative to root,
+// its parts joined by separator. Throws std::runtime_error naming a path that is missing, is
+// neither a file nor a directory, or lies outside root. The same file named twice is taken
+// once.
+std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, const std::string& root,
+                                     char separator);
+
+// Told how many input bytes are done out of how many.
+using PackProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+// Packs the inputs into one archive image: a version-20 entry for each, compressed unless
+// storing is asked for or compression does not make it smaller. Throws std::runtime_error
+// naming an input that cannot be read or is too large for the format.
+std::vector<std::uint8_t> PackArchive(const std::vector<PackInput>& inputs,
+                                      const PackOptions& options,
+                                      std::vector<PackedEntry>* report = nullptr,
+                                      const PackProgress& progress = {});

@@ -1,0 +1,47 @@
+#include "tools/packer/price_model.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace method20;
+
+namespace {
+constexpr std::uint32_t kUnusedBits = kMaxCodeLength + 1;
+}
+
+std::uint32_t PriceModel::MatchDistance(std::uint32_t distance) const {
+  const int slot = DistanceSlot(distance - 1);
+  return distance_[slot] + kDistanceBits[slot] * kOne;
+}
+
+PriceModel PriceModel::Initial() {
+  std::vector<std::uint8_t> lengths(kTableSize, 0);
+  std::fill_n(lengths.begin(), 256, 8);
+  lengths[kRepeatLast] = 7;
+  for (int s = kFirstOldDistance; s < kFirstShortMatch; ++s) lengths[s] = 7;
+  for (int s = kFirstShortMatch; s < kNewTables; ++s) lengths[s] = 8;
+  for (int s = kFirstMatch; s < kMainSymbols; ++s) lengths[s] = 7;
+  for (int s = 0; s < kDistanceSymbols; ++s) lengths[kMainSymbols + s] = 6;
+  for (int s = 0; s < kRepeatSymbols; ++s) lengths[kMainSymbols + kDistanceSymbols + s] = 5;
+  return FromLengths(lengths);
+}
+
+PriceModel PriceModel::FromLengths(std::span<const std::uint8_t> lengths) {
+  auto price = [&](int index) {
+    return (lengths[index] != 0 ? lengths[index] : kUnusedBits) * kOne;
+  };
+  PriceModel model;
+  for (int s = 0; s < kMainSymbols; ++s) model.main_[s] = price(s);
+  for (int s = 0; s < kDistanceSymbols; ++s) model.distance_[s] = price(kMainSymbols + s);
+  for (std::uint32_t value = 0; value < 256; ++value) {
+    const int slot = LengthSlot(value);
+    model.matchLength_[value] = model.main_[kFirstMatch + slot] + kLengthBits[slot] * kOne;
+    model.repeatLength_[value] =
+        price(kMainSymbols + kDistanceSymbols + slot) + kLengthBits[slot] * kOne;
+  }
+  for (std::uint32_t value = 0; value < kMaxShortDistance; ++value) {
+    const int slot = ShortDistanceSlot(value);
+    model.short_[value] = model.main_[kFirstShortMatch + slot] + kShortDistanceBits[slot] * kOne;
+  }
+  return model;
+}

@@ -1,0 +1,131 @@
+#include "tools/packer/table_set_writer.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "tools/packer/huffman_code.h"
+
+using namespace method20;
+
+namespace {
+
+constexpr int kFieldBits = 4;  // each bit length is sent in 4 bits
+
+struct Step {
+  std::uint8_t symbol;
+  std::uint8_t extra;
+  std::uint8_t extraBits;
+};
+
+struct Steps {
+  std::vector<Step> steps;
+  std::array<std::uint32_t, kBitLengthSymbols> frequencies{};
+};
+
+// The cheapest run coding of lengths under the given bit-length prices (bits per symbol), by
+// dynamic programming from the end.
+Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8_t> base,
+               const std::array<int, kBitLengthSymbols>& price) {
+  const std::size_t n = lengths.size();
+  std::vector<std::uint32_t> cost(n + 1, 0);
+  std::vector<Step> choice(n);
+  std::vector<std::size_t> advance(n, 1);
+  for (std::size_t i = n; i-- > 0;) {
+    const auto plain = static_cast<std::uint8_t>((lengths[i] - base[i]) & 0xF);
+    cost[i] = static_cast<std::uint32_t>(price[plain]) + cost[i + 1];
+    choice[i] = {plain, 0, 0};
+    advance[i] = 1;
+    auto consider = [&](std::size_t run, Step step) {
+      const std::uint32_t c =
+          static_cast<std::uint32_t>(price[step.symbol] + step.extraBits) + cost[i + run];
+      if (c < cost[i]) {
+        cost[i] = c;
+        choice[i] = step;
+        advance[i] = run;
+      }
+    };
+    std::size_t same = 0;  // how many lengths from i on equal lengths[i]
+    while (i + same < n && same < 138 && lengths[i + same] == lengths[i]) ++same;
+    if (lengths[i] == 0) {
+      for (std::size_t run = 3; run <= std::min<std::size_t>(same, 10); ++run) {
+        consider(run, {kZerosShort, static_cast<std::uint8_t>(run - 3), 3});
+      }
+      for (std::size_t run = 11; run <= same; ++run) {
+        consider(run, {kZerosLong, static_cast<std::uint8_t>(run - 11), 7});
+      }
+    }
+    // A repeat at the very start would have no previous length to repeat.
+    if (i > 0 && lengths[i - 1] == lengths[i]) {
+      for (std::size_t run = 3; run <= std::min<std::size_t>(same, 6); ++run) {
+        consider(run, {kRepeatPrevious, static_cast<std::uint8_t>(run - 3), 2});
+      }
+    }
+  }
+  Steps result;
+  for (std::size_t i = 0; i < n; i += advance[i]) {
+    result.steps.push_back(choice[i]);
+    ++result.frequencies[choice[i].symbol];
+  }
+  return result;
+}
+
+}  // namespace
+
+struct TableSetWriter::Plan {
+  bool delta = false;
+  Steps runs;
+  std::vector<std::uint8_t> bitLengths;
+  std::size_t bits = std::numeric_limits<std::size_t>::max();
+};
+
+TableSetWriter::Plan TableSetWriter::Best(Header header,
+                                          std::span<const std::uint8_t> lengths) const {
+  static constexpr std::array<std::uint8_t, kAllLengths> kZeros{};
+  const std::size_t headerBits = 2 + (header.audio ? 2 : 0) + kBitLengthSymbols * kFieldBits;
+  Plan best;
+  for (const bool delta : {false, true}) {
+    if (delta && lengths.size() > previousSize_) continue;
+    const std::span<const std::uint8_t> base =
+        delta ? std::span<const std::uint8_t>(previous_) : std::span<const std::uint8_t>(kZeros);
+    // Start from flat prices, then refit the bit-length code to the runs chosen a few times.
+    std::array<int, kBitLengthSymbols> price;
+    price.fill(5);
+    for (int round = 0; round < 3; ++round) {
+      Plan plan;
+      plan.delta = delta;
+      plan.runs = CodeRuns(lengths, base.first(lengths.size()), price);
+      plan.bitLengths = BuildCodeLengths(plan.runs.frequencies, kMaxCodeLength);
+      plan.bits = headerBits;
+      for (const Step& step : plan.runs.steps) {
+        plan.bits += plan.bitLengths[step.symbol] + step.extraBits;
+      }
+      for (int s = 0; s < kBitLengthSymbols; ++s) {
+        price[s] = plan.bitLengths[s] != 0 ? plan.bitLengths[s] : kMaxCodeLength;
+      }
+      if (plan.bits < best.bits) best = std::move(plan);
+    }
+  }
+  return best;
+}
+
+std::size_t TableSetWriter::Cost(Header header, std::span<const std::uint8_t> lengths) const {
+  return Best(header, lengths).bits;
+}
+
+bool TableSetWriter::Write(BitWriter& out, Header header, std::span<const std::uint8_t> lengths) {
+  const Plan plan = Best(header, lengths);
+  out.Put(header.audio ? 1 : 0, 1);
+  out.Put(plan.delta ? 1 : 0, 1);
+  if (header.audio) out.Put(static_cast<std::uint32_t>(header.channels - 1), 2);
+  for (const std::uint8_t length : plan.bitLengths) out.Put(length, kFieldBits);
+  const PrefixCode code(plan.bitLengths);
+  for (const Step& step : plan.runs.steps) {
+    code.Write(out, step.symbol);
+    out.Put(step.extra, step.extraBits);
+  }
+  std::copy(lengths.begin(), lengths.end(), previous_.begin());
+  std::fill(previous_.begin() + static_cast<std::ptrdiff_t>(lengths.size()), previous_.end(), 0);
+  previousSize_ = lengths.size();
+  return plan.delta;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "archive/method20_tables.h"
+#include "tools/packer/bit_writer.h"
+
+// Writes the code lengths of a block's tables, each set in whichever coding is shorter: plain,
+// or as differences modulo 16 from the previous set (header bit 0x4000). Runs of zeros and of
+// repeated lengths use the bit-length codes 16..18; the bit-length code itself is fitted to the
+// set. Differences are only sent against a previous set at least as large as the new one, so
+// the decoder never needs lengths past the end of the set it read last.
+class TableSetWriter {
+ public:
+  struct Header {
+    bool audio = false;
+    int channels = 1;  // audio only: 1..4
+  };
+
+  // The bits the set would take now, in its cheaper coding.
+  std::size_t Cost(Header header, std::span<const std::uint8_t> lengths) const;
+  // Writes the set and remembers its lengths for the next one. Returns true when it was sent as
+  // differences.
+  bool Write(BitWriter& out, Header header, std::span<const std::uint8_t> lengths);
+
+ private:
+  struct Plan;
+  Plan Best(Header header, std::span<const std::uint8_t> lengths) const;
+
+  std::array<std::uint8_t, method20::kAllLengths> previous_{};
+  std::size_t previousSize_ = 0;  // 0 before the first set: nothing to differ from
+};

@@ -1,0 +1,83 @@
+#include "tools/packer/token_codes.h"
+
+#include <array>
+
+namespace method20 {
+
+namespace {
+
+template <std::size_t N, std::size_t Slots>
+constexpr std::array<std::uint8_t, N> SlotTable(const std::array<std::uint32_t, Slots>& base) {
+  std::array<std::uint8_t, N> table{};
+  std::size_t slot = 0;
+  for (std::size_t value = 0; value < N; ++value) {
+    while (slot + 1 < Slots && base[slot + 1] <= value) ++slot;
+    table[value] = static_cast<std::uint8_t>(slot);
+  }
+  return table;
+}
+
+constexpr auto kLengthSlots = SlotTable<256>(kLengthBase);
+constexpr auto kShortSlots = SlotTable<256>(kShortDistanceBase);
+
+}  // namespace
+
+int LengthSlot(std::uint32_t value) { return kLengthSlots[value]; }
+int ShortDistanceSlot(std::uint32_t value) { return kShortSlots[value]; }
+
+int DistanceSlot(std::uint32_t value) {
+  if (value < 4) return static_cast<int>(value);
+  // Two slots per power of two up to 0x40000, then slots 0x10000 wide.
+  if (value >= kDistanceBase[36]) return 36 + static_cast<int>((value - kDistanceBase[36]) >> 16);
+  const int top = 31 - __builtin_clz(value);
+  return 2 * top + static_cast<int>((value >> (top - 1)) & 1);
+}
+
+}  // namespace method20
+
+using namespace method20;
+
+TokenCodes CodesOf(const LzToken& token, std::uint8_t literal) {
+  TokenCodes codes;
+  switch (token.kind) {
+    case TokenKind::kLiteral:
+      codes.main = literal;
+      break;
+    case TokenKind::kRepeatLast:
+      codes.main = kRepeatLast;
+      break;
+    case TokenKind::kOldDistance: {
+      codes.main = kFirstOldDistance + token.oldIndex;
+      const std::uint32_t value = token.length - kMinOldLength - OldDistanceBonus(token.distance);
+      const int slot = LengthSlot(value);
+      codes.second = TokenCodes::kRepeat;
+      codes.secondSymbol = slot;
+      codes.secondExtra = value - kLengthBase[slot];
+      codes.secondExtraBits = kLengthBits[slot];
+      break;
+    }
+    case TokenKind::kShortMatch: {
+      const std::uint32_t value = token.distance - 1;
+      const int slot = ShortDistanceSlot(value);
+      codes.main = kFirstShortMatch + slot;
+      codes.mainExtra = value - kShortDistanceBase[slot];
+      codes.mainExtraBits = kShortDistanceBits[slot];
+      break;
+    }
+    case TokenKind::kMatch: {
+      const std::uint32_t value = token.length - kMinMatch - MatchBonus(token.distance);
+      const int slot = LengthSlot(value);
+      codes.main = kFirstMatch + slot;
+      codes.mainExtra = value - kLengthBase[slot];
+      codes.mainExtraBits = kLengthBits[slot];
+      const std::uint32_t distanceValue = token.distance - 1;
+      const int distanceSlot = DistanceSlot(distanceValue);
+      codes.second = TokenCodes::kDistance;
+      codes.secondSymbol = distanceSlot;
+      codes.secondExtra = distanceValue - kDistanceBase[distanceSlot];
+      codes.secondExtraBits = kDistanceBits[distanceSlot];
+      break;
+    }
+  }
+  return codes;
+}
