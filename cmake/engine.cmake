@@ -11,6 +11,8 @@ list(FILTER DEMO_ENGINE_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
 
 add_library(demo_engine OBJECT ${DEMO_ENGINE_SOURCES})
 target_include_directories(demo_engine PUBLIC ${CMAKE_SOURCE_DIR})
+add_subdirectory(${CMAKE_SOURCE_DIR}/platform/sound ${CMAKE_BINARY_DIR}/platform/sound)
+target_link_libraries(demo_engine PUBLIC demo_sound)
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/CMakeLists.txt)
   add_subdirectory(${CMAKE_SOURCE_DIR}/platform ${CMAKE_BINARY_DIR}/platform)
   target_link_libraries(demo_engine PUBLIC demo_platform)

@@ -1,0 +1,90 @@
+#include "app/music.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records the calls the music makes and plays back scripted positions: exact byte positions
+// cannot be had from a real output.
+class ScriptedSound : public SoundLibrary {
+ public:
+  bool Init(int, std::uint32_t, std::uint32_t) override { return Record("Init"); }
+  bool Start() override { return Record("Start"); }
+  bool Pause() override { return Record("Pause"); }
+  Handle SampleLoad(const std::string& file, std::uint32_t) override {
+    Record("SampleLoad " + file);
+    return file == "missing.ogg" ? 0 : ++lastSample;
+  }
+  Handle SamplePlay(Handle sample) override {
+    Record("SamplePlay " + std::to_string(sample));
+    return sample == 0 ? 0 : 100 + sample;
+  }
+  std::uint64_t ChannelGetPosition(Handle) override { return position; }
+  bool SampleStop(Handle sample) override { return Record("SampleStop " + std::to_string(sample)); }
+  bool SampleFree(Handle sample) override { return Record("SampleFree " + std::to_string(sample)); }
+  bool Free() override { return Record("Free"); }
+
+  bool Record(const std::string& call) {
+    calls.push_back(call);
+    return true;
+  }
+  std::vector<std::string> calls;
+  std::uint64_t position = 0;
+  Handle lastSample = 0;
+};
+
+// 176 400 bytes make a second; the division drops the remainder.
+TEST(Music, TimeIsOffsetPlusHeardMilliseconds) {
+  ScriptedSound sound;
+  Music music(sound);
+  EXPECT_EQ(music.Time(), -1);
+  ASSERT_TRUE(music.Play("song.ogg", 5000));
+  const std::pair<std::uint64_t, std::int32_t> cases[] = {
+      {0, 5000},
+      {176, 5000},
+      {177, 5001},
+      {1763, 5009},
+      {1764, 5010},
+      {176'400, 6000},
+      {176'400ull * 3600, 3'605'000}};  // an hour of music
+  for (const auto& [position, time] : cases) {
+    sound.position = position;
+    EXPECT_EQ(music.Time(), time) << position;
+  }
+}
+
+TEST(Music, PlayStopsAndFreesTheEarlierMusicFirst) {
+  ScriptedSound sound;
+  Music music(sound);
+  music.Play("a.ogg", 0);
+  music.Play("b.ogg", 0);
+  EXPECT_EQ(sound.calls, (std::vector<std::string>{"Start", "SampleLoad a.ogg", "SamplePlay 1",
+                                                   "SampleStop 1", "SampleFree 1", "Start",
+                                                   "SampleLoad b.ogg", "SamplePlay 2"}));
+  sound.calls.clear();
+  music.Stop();
+  music.Stop();
+  EXPECT_EQ(sound.calls, (std::vector<std::string>{"SampleStop 2", "SampleFree 2"}));
+}
+
+TEST(Music, PauseOnlyWhileMusicPlays) {
+  ScriptedSound sound;
+  Music music(sound);
+  music.SetPaused(true);
+  EXPECT_TRUE(sound.calls.empty());
+  EXPECT_FALSE(music.Play("missing.ogg", 0));
+  EXPECT_EQ(music.Time(), -1);
+  music.SetPaused(true);
+  EXPECT_EQ(sound.calls,
+            (std::vector<std::string>{"Start", "SampleLoad missing.ogg", "SamplePlay 0"}));
+  music.Play("song.ogg", 0);
+  sound.calls.clear();
+  music.SetPaused(true);
+  music.SetPaused(false);
+  EXPECT_EQ(sound.calls, (std::vector<std::string>{"Pause", "Start"}));
+}
+
+}  // namespace
