@@ -56,7 +56,9 @@ TEST(DamagedArchive, CutShortKeepsEveryEntryBeforeTheCut) {
       }
       // An entry is lost only when its header does not fit before the cut.
       for (const auto& [name, entry] : whole->directory()) {
-        if (entry.offset <= cut) EXPECT_TRUE(archive->Find(name)) << name;
+        if (entry.offset <= cut) {
+          EXPECT_TRUE(archive->Find(name)) << name;
+        }
       }
     }
   }
