@@ -198,12 +198,20 @@ void Unpacker::CopyMatch(std::uint32_t length, std::uint32_t distance) {
   remaining_ -= static_cast<std::int32_t>(length);
 
   std::uint32_t from = (write_ - distance) & kWindowMask;
-  if (write_ + length <= kWindowSize && from + length <= kWindowSize) {
-    // Neither side wraps: a plain forward copy, which also repeats overlapping patterns.
-    std::uint8_t* to = window_ + write_;
+  const std::uint32_t at = write_;
+  if (at + length <= kWindowSize && from + length <= kWindowSize) {
+    // Neither side wraps around the window's end.
+    write_ = (at + length) & kWindowMask;
+    std::uint8_t* to = window_ + at;
     const std::uint8_t* source = window_ + from;
-    for (std::uint32_t i = 0; i < length; ++i) to[i] = source[i];
-    write_ = (write_ + length) & kWindowMask;
+    if (from + length <= at || at + length <= from) {
+      std::memcpy(to, source, length);
+    } else if (distance == 1) {
+      std::memset(to, *source, length);
+    } else {
+      // Overlapping: a forward copy byte by byte repeats the pattern, as the format wants.
+      for (std::uint32_t i = 0; i < length; ++i) to[i] = source[i];
+    }
     return;
   }
   for (std::uint32_t i = 0; i < length; ++i) {
