@@ -1,0 +1,35 @@
+#include "script/command_registry.h"
+
+#include "script/param_reader.h"
+#include "script/script_format.h"
+
+namespace sf = script_format;
+
+CommandRegistry& CommandRegistry::Instance() {
+  static CommandRegistry registry;
+  return registry;
+}
+
+void CommandRegistry::Register(std::int32_t type, const CommandFactory& factory) {
+  factories_[type] = &factory;
+}
+
+const CommandFactory* CommandRegistry::Find(std::int32_t type) const {
+  const auto found = factories_.find(type);
+  return found == factories_.end() ? nullptr : found->second;
+}
+
+RecordVerdict CommandRegistry::Check(std::span<const std::uint8_t> body) const {
+  if (body.size() < sf::kHeaderSize) return RecordVerdict::kTooShort;
+  const std::int32_t type = sf::TypeOf(body);
+  if (!sf::TypeInRange(type)) return RecordVerdict::kTypeOutOfRange;
+  if (Find(type) == nullptr) return RecordVerdict::kNoFactory;
+  return RecordVerdict::kAccepted;
+}
+
+std::unique_ptr<Command> CommandRegistry::Create(std::span<const std::uint8_t> body) const {
+  if (Check(body) != RecordVerdict::kAccepted) return nullptr;
+  auto command = Find(sf::TypeOf(body))->Create(ReadParamList(sf::ParamAreaOf(body)));
+  if (command) command->start = sf::StartOf(body);
+  return command;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One typed script parameter. All three views are filled when it is made and never change, so
+// every consumer reads the view its parameter calls for, whatever the file stored.
+struct Param {
+  std::string text;          // the text of a text parameter, empty otherwise
+  std::int32_t integer = 0;  // the stored integer, a real truncated, or a text's leading integer
+  float real = 0.0f;         // the stored real, an integer rounded, or a text's leading number
+
+  // The text's views are read from these bytes alone, as C's atoi and atof read them in the "C"
+  // locale (whatever the process locale is).
+  static Param FromText(std::string_view bytes);
+  static Param FromInteger(std::int32_t value);
+  // Reals outside the 32-bit range give its nearest end; NaN gives 0.
+  static Param FromReal(float value);
+};
+
+// The parameters of one record in their stored order; factories read them by position.
+using ParamList = std::vector<Param>;
+
+// A text used as a name (effect type, archive file, music file): up to its first zero byte.
+std::string_view NameOf(const Param& param);

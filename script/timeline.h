@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "script/command.h"
+#include "script/command_registry.h"
+
+// The show's commands in file order (not sorted by time) and the cursor at the next one to
+// run. Commands stay until the timeline is destroyed; none runs twice.
+class Timeline {
+ public:
+  // Reads "demo.script" from the player's archive with the player's registry. No such file
+  // gives an empty timeline; a failure of the archive or of a factory passes through.
+  void Load();
+  // Appends one command per accepted record of a script held in memory.
+  void Decode(std::span<const std::uint8_t> script, const CommandRegistry& registry);
+
+  // Runs, in list order, every command from the cursor on that is due at now (signed
+  // comparison); stops at the first one that is not.
+  void RunDue(std::int32_t now);
+  bool Finished() const { return cursor_ == commands_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<Command>> commands_;
+  std::size_t cursor_ = 0;
+};

@@ -1,0 +1,112 @@
+#include "tools/script_text/texture_list.h"
+
+#include <cstdio>
+
+#include "script/script_format.h"
+#include "tools/common/json.h"
+#include "tools/common/printable.h"
+#include "tools/script_text/script_writer.h"
+#include "tools/script_text/text_syntax.h"
+
+namespace {
+
+// Offsets from the start of a record; N is the name's length.
+constexpr std::size_t kIndexOffset = 4;
+constexpr std::size_t kNameLengthOffset = 8;
+constexpr std::size_t kNameOffset = 9;
+constexpr std::size_t kFieldsAfterName = 12;            // blend mode, colour key, alpha reference
+constexpr std::size_t kFixedSize = 21;                  // everything but the name
+constexpr std::size_t kSmallestStart = kFixedSize + 1;  // what the library needs to begin one
+constexpr std::size_t kLongestName = 255;
+
+std::uint32_t At(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return script_format::Load<std::uint32_t>(bytes.data() + offset);
+}
+
+}  // namespace
+
+TextureList ReadTextureList(std::span<const std::uint8_t> list) {
+  TextureList result;
+  std::size_t position = 0;
+  while (position < list.size() && list.size() - position >= kSmallestStart) {
+    const auto record = list.subspan(position);
+    const std::size_t nameLength = record[kNameLengthOffset];
+    if (record.size() < kFixedSize + nameLength) break;
+    const std::size_t fields = kNameOffset + nameLength;
+    result.records.push_back(TextureRecord{
+        .offset = static_cast<std::uint32_t>(position),
+        .length = At(record, 0),
+        .index = static_cast<std::int32_t>(At(record, kIndexOffset)),
+        .name = std::string(reinterpret_cast<const char*>(record.data()) + kNameOffset, nameLength),
+        .blendMode = At(record, fields),
+        .colorKey = At(record, fields + 4),
+        .alphaRef = At(record, fields + 8),
+    });
+    position += script_format::kLengthSize + std::size_t{result.records.back().length};
+  }
+  result.end = std::min(position, list.size());
+  return result;
+}
+
+std::vector<std::uint8_t> CompileTextureList(std::string_view source, const std::string& fileName) {
+  std::vector<std::uint8_t> out;
+  ForEachLine(source, fileName, [&out](std::span<const Token> tokens) {
+    if (tokens.size() != 4 && tokens.size() != 5) {
+      throw SyntaxError("an image line is NAME [INDEX] BLEND COLORKEY ALPHAREF");
+    }
+    if (!tokens[0].prefix.empty()) throw SyntaxError("the name is a word or a quoted text");
+    const std::string& name = tokens[0].text;
+    if (name.size() > kLongestName) {
+      throw SyntaxError("a name holds at most 255 bytes, this one has " +
+                        std::to_string(name.size()));
+    }
+    std::size_t next = 1;
+    const std::int32_t index = tokens.size() == 5 ? ParseInteger(tokens[next++].text) : -1;
+    const std::uint32_t blendMode = ParseUnsigned(tokens[next++].text);
+    const std::uint32_t colorKey = ParseUnsigned(tokens[next++].text);
+    const std::uint32_t alphaRef = ParseUnsigned(tokens[next].text);
+    Append32(out, static_cast<std::uint32_t>(kFixedSize - 4 + name.size()));
+    Append32(out, static_cast<std::uint32_t>(index));
+    out.push_back(static_cast<std::uint8_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+    Append32(out, blendMode);
+    Append32(out, colorKey);
+    Append32(out, alphaRef);
+  });
+  return out;
+}
+
+std::string TextureListJson(const TextureList& list) {
+  std::string out = "{\"records\": [";
+  for (std::size_t i = 0; i < list.records.size(); ++i) {
+    const TextureRecord& record = list.records[i];
+    out += (i == 0 ? "{\"offset\": " : ", {\"offset\": ") + std::to_string(record.offset) +
+           ", \"index\": " + std::to_string(record.index) +
+           ", \"name\": " + JsonLatin1(record.name) +
+           ", \"blendMode\": " + std::to_string(record.blendMode) +
+           ", \"colorKey\": " + std::to_string(record.colorKey) +
+           ", \"alphaRef\": " + std::to_string(record.alphaRef) + "}";
+  }
+  return out + "]}\n";
+}
+
+std::string TextureListText(const std::string& path, const TextureList& list,
+                            std::size_t fileSize) {
+  std::string out = path + ": " + std::to_string(list.records.size()) + " image" +
+                    (list.records.size() == 1 ? "" : "s") + "\n";
+  for (const TextureRecord& record : list.records) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%8u %6d  blend %u  key 0x%08X  alphaRef %u  ", record.offset,
+                  record.index, record.blendMode, record.colorKey, record.alphaRef);
+    out += line + Printable(record.name);
+    if (record.length != kFixedSize - 4 + record.name.size()) {
+      out += "  (length " + std::to_string(record.length) + ")";
+    }
+    out += "\n";
+  }
+  if (list.end < fileSize) {
+    out += "the list ends at offset " + std::to_string(list.end) + ": the " +
+           std::to_string(fileSize - list.end) + " bytes after it hold no whole record\n";
+  }
+  return out;
+}
