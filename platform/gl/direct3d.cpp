@@ -1,0 +1,146 @@
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "platform/d3d8.h"
+#include "platform/gl/device.h"
+#include "platform/gl/formats.h"
+#include "platform/gl/sdl_window.h"
+#include "platform/testing.h"
+
+namespace {
+
+bool& FailHardware() {
+  static bool fail = false;
+  return fail;
+}
+
+D3DFORMAT FromSdlFormat(Uint32 format) {
+  switch (format) {
+    case SDL_PIXELFORMAT_RGB888:
+      return D3DFMT_X8R8G8B8;
+    case SDL_PIXELFORMAT_ARGB8888:
+      return D3DFMT_A8R8G8B8;
+    case SDL_PIXELFORMAT_RGB24:
+      return D3DFMT_R8G8B8;
+    case SDL_PIXELFORMAT_RGB565:
+      return D3DFMT_R5G6B5;
+    case SDL_PIXELFORMAT_RGB555:
+      return D3DFMT_X1R5G5B5;
+    case SDL_PIXELFORMAT_ARGB1555:
+      return D3DFMT_A1R5G5B5;
+    default:
+      return D3DFMT_UNKNOWN;
+  }
+}
+
+// Reads the GL limits once, through a hidden window of its own, before any device exists.
+GLint ProbeMaxTextureSize() {
+  WindowSettings settings{"probe", 0, 16, 16, 0, WindowMode::Hidden};
+  auto window = NativeWindow::Create(settings);
+  if (!window) return 0;
+  auto context = GlContext::Create(static_cast<SdlWindow*>(window.get())->handle());
+  return context ? context->maxTextureSize() : 0;
+}
+
+class GlDirect3D final : public IDirect3D8 {
+ public:
+  bool ok() const { return video_.ok(); }
+
+  UINT GetAdapterCount() override {
+    return static_cast<UINT>(std::max(0, SDL_GetNumVideoDisplays()));
+  }
+
+  HRESULT GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER8* identifier) override {
+    if (adapter >= GetAdapterCount() || !identifier) return D3DERR_INVALIDCALL;
+    *identifier = {};
+    const char* name = SDL_GetDisplayName(static_cast<int>(adapter));
+    std::strncpy(identifier->Description, name ? name : "", sizeof identifier->Description - 1);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::strncpy(identifier->Driver, driver ? driver : "", sizeof identifier->Driver - 1);
+    return D3D_OK;
+  }
+
+  UINT GetAdapterModeCount(UINT adapter) override {
+    if (adapter >= GetAdapterCount()) return 0;
+    return static_cast<UINT>(std::max(0, SDL_GetNumDisplayModes(static_cast<int>(adapter))));
+  }
+
+  HRESULT EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* displayMode) override {
+    if (!displayMode || mode >= GetAdapterModeCount(adapter)) return D3DERR_INVALIDCALL;
+    SDL_DisplayMode sdl{};
+    if (SDL_GetDisplayMode(static_cast<int>(adapter), static_cast<int>(mode), &sdl) != 0) {
+      return D3DERR_INVALIDCALL;
+    }
+    *displayMode = {static_cast<UINT>(sdl.w), static_cast<UINT>(sdl.h),
+                    static_cast<UINT>(sdl.refresh_rate), FromSdlFormat(sdl.format)};
+    return D3D_OK;
+  }
+
+  HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) override {
+    if (adapter >= GetAdapterCount() || type != D3DDEVTYPE_HAL || !caps) {
+      return D3DERR_INVALIDCALL;
+    }
+    if (maxTextureSize_ == 0) maxTextureSize_ = ProbeMaxTextureSize();
+    if (maxTextureSize_ == 0) return D3DERR_NOTAVAILABLE;
+    *caps = {};
+    caps->DeviceType = type;
+    caps->AdapterOrdinal = adapter;
+    caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    caps->TextureCaps = D3DPTEXTURECAPS_POW2;
+    caps->MaxTextureWidth = caps->MaxTextureHeight = static_cast<DWORD>(maxTextureSize_);
+    caps->MaxActiveLights = kMaxActiveLights;
+    return D3D_OK;
+  }
+
+  HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT, D3DFORMAT,
+                                 D3DFORMAT depthStencilFormat) override {
+    if (adapter >= GetAdapterCount() || type != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
+    // Off-screen framebuffers take these depth formats with any colour format.
+    return DepthFormatInternal(depthStencilFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+  }
+
+  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
+                       D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) override {
+    if (!device) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    if (adapter >= GetAdapterCount() || type != D3DDEVTYPE_HAL || !parameters) {
+      return D3DERR_INVALIDCALL;
+    }
+    const DWORD processing =
+        behaviour & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING |
+                     D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+    if (processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
+        processing != D3DCREATE_MIXED_VERTEXPROCESSING &&
+        processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING) {
+      return D3DERR_INVALIDCALL;
+    }
+    if (FailHardware() && processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING) {
+      return D3DERR_NOTAVAILABLE;
+    }
+    auto* window = dynamic_cast<SdlWindow*>(parameters->hDeviceWindow ? parameters->hDeviceWindow
+                                                                      : focusWindow);
+    if (!window) return D3DERR_INVALIDCALL;
+    return GlDevice::Create(window, *parameters, device);
+  }
+
+ private:
+  SdlVideo video_;
+  GLint maxTextureSize_ = 0;
+};
+
+}  // namespace
+
+void platform_testing::FailHardwareVertexProcessing(bool on) { FailHardware() = on; }
+
+IDirect3D8* Direct3DCreate8(UINT) {
+  auto* direct3d = new GlDirect3D;
+  if (!direct3d->ok()) {
+    direct3d->Release();
+    return nullptr;
+  }
+  return direct3d;
+}

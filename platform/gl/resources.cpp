@@ -1,0 +1,260 @@
+#include "platform/gl/resources.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gl/formats.h"
+
+namespace {
+
+// Unit used for uploads, so that the stage bindings the device keeps on unit 0 stay untouched.
+constexpr GLenum kUploadUnit = GL_TEXTURE7;
+
+void Upload(GLuint name, UINT level, UINT width, UINT height, const void* texels) {
+  glActiveTexture(kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(width),
+               static_cast<GLsizei>(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+bool RectInside(const RECT& rect, UINT width, UINT height) {
+  return rect.left >= 0 && rect.top >= 0 && rect.left <= rect.right && rect.top <= rect.bottom &&
+         static_cast<UINT>(rect.right) <= width && static_cast<UINT>(rect.bottom) <= height;
+}
+
+}  // namespace
+
+DefaultPoolMembership::DefaultPoolMembership(std::shared_ptr<GlContext> context, bool member)
+    : context_(std::move(context)), member_(member && context_) {
+  if (member_) ++context_->defaultPoolResources;
+  if (context_) context_->MakeCurrent();
+}
+
+DefaultPoolMembership::~DefaultPoolMembership() {
+  if (member_) --context_->defaultPoolResources;
+  if (context_) context_->MakeCurrent();
+}
+
+HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT height, UINT levels,
+                          DWORD usage, D3DFORMAT format, D3DPOOL pool, bool inPool,
+                          IDirect3DTexture8** texture) {
+  if (!texture) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  const auto limit = static_cast<UINT>(context->maxTextureSize());
+  if (width == 0 || height == 0 || width > limit || height > limit || !IsTextureFormat(format)) {
+    return D3DERR_INVALIDCALL;
+  }
+  if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+  UINT chain = 1;
+  for (UINT w = width, h = height; w > 1 || h > 1;
+       w = std::max(1u, w / 2), h = std::max(1u, h / 2)) {
+    ++chain;
+  }
+  levels = levels == 0 ? chain : std::min(levels, chain);
+
+  auto* made = new GlTexture(std::move(context), usage, format, pool, inPool);
+  glGenTextures(1, &made->name_);
+  const bool lockable = !(usage & D3DUSAGE_RENDERTARGET);
+  for (UINT level = 0; level < levels; ++level) {
+    Level data{width, height, {}};
+    // Fresh textures start transparent black, render targets included.
+    std::vector<std::uint32_t> zero(static_cast<size_t>(width) * height, 0);
+    Upload(made->name_, level, width, height, zero.data());
+    if (lockable) data.texels = std::move(zero);
+    made->levels_.push_back(std::move(data));
+    width = std::max(1u, width / 2);
+    height = std::max(1u, height / 2);
+  }
+  glActiveTexture(kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, made->name_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+  // Formats without alpha read as opaque whatever their fourth byte holds.
+  if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  *texture = made;
+  return D3D_OK;
+}
+
+GlTexture::GlTexture(std::shared_ptr<GlContext> context, DWORD usage, D3DFORMAT format,
+                     D3DPOOL pool, bool inPool)
+    : membership_(std::move(context), inPool && pool == D3DPOOL_DEFAULT),
+      usage_(usage),
+      format_(format),
+      pool_(pool) {}
+
+GlTexture::~GlTexture() { glDeleteTextures(1, &name_); }
+
+HRESULT GlTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+  if (level >= levels_.size() || !desc) return D3DERR_INVALIDCALL;
+  *desc = {format_, usage_, pool_, levels_[level].width, levels_[level].height};
+  return D3D_OK;
+}
+
+HRESULT GlTexture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) {
+  if (!surface) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  if (level >= levels_.size()) return D3DERR_INVALIDCALL;
+  *surface = GlSurface::ColorLevel(this, level);
+  return D3D_OK;
+}
+
+HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+  if (level >= levels_.size() || !locked || levels_[level].texels.empty()) {
+    return D3DERR_INVALIDCALL;
+  }
+  Level& data = levels_[level];
+  const RECT whole{0, 0, static_cast<LONG>(data.width), static_cast<LONG>(data.height)};
+  const RECT area = rect ? *rect : whole;
+  if (!RectInside(area, data.width, data.height)) return D3DERR_INVALIDCALL;
+  locked->Pitch = static_cast<INT>(data.width * 4);
+  locked->pBits = data.texels.data() + static_cast<size_t>(area.top) * data.width + area.left;
+  return D3D_OK;
+}
+
+HRESULT GlTexture::UnlockRect(UINT level) {
+  if (level >= levels_.size() || levels_[level].texels.empty()) return D3DERR_INVALIDCALL;
+  const Level& data = levels_[level];
+  Upload(name_, level, data.width, data.height, data.texels.data());
+  return D3D_OK;
+}
+
+GlSurface* GlSurface::ColorLevel(GlTexture* texture, UINT level) {
+  // A texture's surfaces are parts of it: they do not count on their own at a reset.
+  auto* surface = new GlSurface(nullptr, false);
+  surface->texture_ = Ref<GlTexture>::Share(texture);
+  surface->level_ = level;
+  surface->format_ = texture->format();
+  surface->width_ = texture->width(level);
+  surface->height_ = texture->height(level);
+  return surface;
+}
+
+HRESULT GlSurface::CreateDepth(std::shared_ptr<GlContext> context, UINT width, UINT height,
+                               D3DFORMAT format, bool inPool, IDirect3DSurface8** surface) {
+  if (!surface) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  const GLenum internal = DepthFormatInternal(format);
+  const auto limit = static_cast<UINT>(context->maxTextureSize());
+  if (!internal || width == 0 || height == 0 || width > limit || height > limit) {
+    return D3DERR_INVALIDCALL;
+  }
+  auto* made = new GlSurface(std::move(context), inPool);
+  glGenRenderbuffers(1, &made->renderbuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, made->renderbuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, internal, static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(height));
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  made->format_ = format;
+  made->width_ = width;
+  made->height_ = height;
+  *surface = made;
+  return D3D_OK;
+}
+
+GlSurface::GlSurface(std::shared_ptr<GlContext> context, bool inPool)
+    : membership_(std::move(context), inPool) {}
+
+GlSurface::~GlSurface() {
+  if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
+}
+
+HRESULT GlSurface::GetDesc(D3DSURFACE_DESC* desc) {
+  if (!desc) return D3DERR_INVALIDCALL;
+  if (texture_) return texture_->GetLevelDesc(level_, desc);
+  *desc = {format_, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, width_, height_};
+  return D3D_OK;
+}
+
+HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+  if (!texture_ || !locked) return D3DERR_INVALIDCALL;
+  if (SUCCEEDED(texture_->LockRect(level_, locked, rect, flags))) return D3D_OK;
+  if (!(flags & D3DLOCK_READONLY)) return D3DERR_INVALIDCALL;
+  const RECT whole{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
+  const RECT area = rect ? *rect : whole;
+  if (!RectInside(area, width_, height_)) return D3DERR_INVALIDCALL;
+
+  // A render target: read its pixels through a framebuffer of its own.
+  GLint previous = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->name(),
+                         static_cast<GLint>(level_));
+  readBack_.assign(static_cast<size_t>(width_) * height_, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
+               GL_UNSIGNED_BYTE, readBack_.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glDeleteFramebuffers(1, &framebuffer);
+  if (format_ == D3DFMT_X8R8G8B8) {
+    for (auto& texel : readBack_) texel |= 0xFF000000u;
+  }
+  locked->Pitch = static_cast<INT>(width_ * 4);
+  locked->pBits = readBack_.data() + static_cast<size_t>(area.top) * width_ + area.left;
+  return D3D_OK;
+}
+
+HRESULT GlSurface::UnlockRect() {
+  if (!texture_) return D3DERR_INVALIDCALL;
+  if (!readBack_.empty()) {
+    readBack_.clear();
+    return D3D_OK;
+  }
+  return texture_->UnlockRect(level_);
+}
+
+GlBufferStore::GlBufferStore(std::shared_ptr<GlContext> context, D3DPOOL pool, UINT length)
+    : membership_(std::move(context), pool == D3DPOOL_DEFAULT), bytes_(length) {
+  glGenBuffers(1, &name_);
+  // Buffers are bound only while they are filled, so no vertex array state is disturbed.
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(length), bytes_.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+GlBufferStore::~GlBufferStore() { glDeleteBuffers(1, &name_); }
+
+HRESULT GlBufferStore::Lock(UINT offset, UINT size, BYTE** data) {
+  if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
+  if (size != 0 && size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
+  locked_ = true;
+  *data = bytes_.data() + offset;
+  return D3D_OK;
+}
+
+HRESULT GlBufferStore::Unlock() {
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data());
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  return D3D_OK;
+}
+
+HRESULT GlIndexBuffer::Unlock() {
+  const HRESULT result = store_.Unlock();
+  if (SUCCEEDED(result)) maxIndex_ = MaxIndex(store_.bytes().data(), count(), indexSize());
+  return result;
+}
+
+std::uint32_t MaxIndex(const void* indices, UINT count, UINT indexSize) {
+  std::uint32_t largest = 0;
+  const auto* bytes = static_cast<const BYTE*>(indices);
+  for (UINT i = 0; i < count; ++i) {
+    std::uint32_t value = 0;
+    if (indexSize == 2) {
+      std::uint16_t small;
+      std::memcpy(&small, bytes + i * 2, 2);
+      value = small;
+    } else {
+      std::memcpy(&value, bytes + i * 4, 4);
+    }
+    largest = std::max(largest, value);
+  }
+  return largest;
+}

@@ -1,0 +1,119 @@
+#include "platform/gl/sdl_window.h"
+
+#include "platform/testing.h"
+
+SdlVideo::SdlVideo() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+
+SdlVideo::~SdlVideo() {
+  if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+namespace {
+
+// Every window asks for the same context kind, so any device can be made on any window.
+void RequestCoreContext() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The show draws into off-screen framebuffers; the window only receives the finished frame.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+std::string& LastError() {
+  static std::string error;
+  return error;
+}
+
+}  // namespace
+
+std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& settings) {
+  auto video = std::make_unique<SdlVideo>();
+  if (!video->ok()) {
+    LastError() = SDL_GetError();
+    return nullptr;
+  }
+  RequestCoreContext();
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (settings.mode == WindowMode::Hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (settings.mode == WindowMode::FullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+  const int position = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(settings.display));
+  SDL_Window* window =
+      SDL_CreateWindow(settings.title.c_str(), position, position, static_cast<int>(settings.width),
+                       static_cast<int>(settings.height), flags);
+  if (!window) {
+    LastError() = SDL_GetError();
+    return nullptr;
+  }
+  if (settings.mode == WindowMode::FullScreen) {
+    SDL_DisplayMode wanted{};
+    wanted.w = static_cast<int>(settings.width);
+    wanted.h = static_cast<int>(settings.height);
+    wanted.refresh_rate = static_cast<int>(settings.refreshRate);
+    SDL_DisplayMode closest{};
+    if (SDL_GetClosestDisplayMode(static_cast<int>(settings.display), &wanted, &closest)) {
+      SDL_SetWindowDisplayMode(window, &closest);
+    }
+  }
+  video.release();  // the window's destructor ends the subsystem use
+  return std::make_unique<SdlWindow>(window, settings);
+}
+
+std::string NativeWindow::Error() { return LastError(); }
+
+SdlWindow::SdlWindow(SDL_Window* window, const WindowSettings& settings)
+    : window_(window), settings_(settings) {}
+
+SdlWindow::~SdlWindow() {
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::optional<WindowEvent> SdlWindow::Poll() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (auto translated = Translate(event)) return translated;
+  }
+  return std::nullopt;
+}
+
+WindowEvent SdlWindow::Wait() {
+  SDL_Event event;
+  while (SDL_WaitEvent(&event)) {
+    if (auto translated = Translate(event)) return *translated;
+  }
+  return WindowEvent::Close;  // the event queue is gone: nothing more will come
+}
+
+void SdlWindow::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return WindowEvent::Close;
+    case SDL_KEYDOWN:
+      if (event.key.repeat) return std::nullopt;
+      if (event.key.keysym.sym == SDLK_ESCAPE) return WindowEvent::Escape;
+      if (event.key.keysym.sym == SDLK_SPACE) return WindowEvent::Space;
+      return std::nullopt;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != SDL_GetWindowID(window_)) return std::nullopt;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return WindowEvent::Close;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        focused_ = false;
+        return WindowEvent::FocusLost;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focused_ = true;
+        return WindowEvent::FocusGained;
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+void platform_testing::SetWindowFocus(HWND window, bool focused) {
+  if (auto* sdl = dynamic_cast<SdlWindow*>(window)) sdl->SetFocus(focused);
+}

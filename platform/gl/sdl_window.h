@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include "platform/window.h"
+
+// The window over SDL2, always made for OpenGL so that a device can be created on it.
+class SdlWindow final : public NativeWindow {
+ public:
+  SdlWindow(SDL_Window* window, const WindowSettings& settings);
+  ~SdlWindow() override;
+
+  std::optional<WindowEvent> Poll() override;
+  WindowEvent Wait() override;
+  const WindowSettings& settings() const override { return settings_; }
+  bool HasFocus() const override { return focused_; }
+  void ShowCursor(bool visible) override;
+
+  SDL_Window* handle() const { return window_; }
+  void SetFocus(bool focused) { focused_ = focused; }
+
+ private:
+  std::optional<WindowEvent> Translate(const SDL_Event& event);
+
+  SDL_Window* window_;
+  WindowSettings settings_;
+  // A new window counts as focused: hidden windows never get focus events, and a full-screen
+  // window is given the focus when it appears.
+  bool focused_ = true;
+};
+
+// Keeps SDL's video subsystem up while any user of it lives.
+class SdlVideo {
+ public:
+  SdlVideo();
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};

@@ -1,0 +1,24 @@
+#include "platform/gl/stream_buffer.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::size_t kInitialCapacity = 4 << 20;
+}
+
+StreamBuffer::StreamBuffer(GLenum target) : target_(target) { glGenBuffers(1, &name_); }
+
+StreamBuffer::~StreamBuffer() { glDeleteBuffers(1, &name_); }
+
+std::size_t StreamBuffer::Append(const void* data, std::size_t size, std::size_t alignment) {
+  glBindBuffer(target_, name_);
+  std::size_t offset = (used_ + alignment - 1) / alignment * alignment;
+  if (offset + size > capacity_) {
+    capacity_ = std::max(capacity_ == 0 ? kInitialCapacity : capacity_, size);
+    glBufferData(target_, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    offset = 0;
+  }
+  glBufferSubData(target_, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
+  used_ = offset + size;
+  return offset;
+}

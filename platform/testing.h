@@ -1,0 +1,25 @@
+#pragma once
+
+// Switches that let tests reach the paths a real machine reaches only through its hardware or
+// its window manager. They are never set by the show.
+
+#include <chrono>
+#include <functional>
+
+#include "platform/d3d8_types.h"
+
+namespace platform_testing {
+
+// Device creation with D3DCREATE_HARDWARE_VERTEXPROCESSING and D3DCREATE_MIXED_VERTEXPROCESSING
+// fails while this is on, as on a machine without hardware vertex processing.
+void FailHardwareVertexProcessing(bool on);
+
+// Makes the window report a lost (false) or regained (true) focus, as the window manager does
+// when the user switches away from a full-screen show and back.
+void SetWindowFocus(HWND window, bool focused);
+
+// Replaces the sleep with which Present waits for the next retrace when the driver cannot; the
+// callback receives the time until the retrace. An empty function restores the real sleep.
+void SetRetraceSleep(std::function<void(std::chrono::nanoseconds)> sleep);
+
+}  // namespace platform_testing

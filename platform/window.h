@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/d3d8_types.h"
+
+// What the show reacts to from its window.
+enum class WindowEvent { Close, Escape, Space, FocusLost, FocusGained };
+
+// How a window is shown: full screen in a display mode, in a frame on the desktop, or hidden for
+// off-screen work (captures and tests draw into the device's off-screen back buffer).
+enum class WindowMode { FullScreen, Windowed, Hidden };
+
+struct WindowSettings {
+  std::string title;
+  UINT display = 0;  // adapter ordinal
+  UINT width = 0;
+  UINT height = 0;
+  UINT refreshRate = 0;  // 0: the display's default for that size
+  WindowMode mode = WindowMode::Hidden;
+};
+
+// The show's one top-level window, the focus window of the device.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+
+  // Null when the window cannot be made; the reason is in Error().
+  static std::unique_ptr<NativeWindow> Create(const WindowSettings& settings);
+  static std::string Error();
+
+  // The next event of the window, or none when the queue is empty.
+  virtual std::optional<WindowEvent> Poll() = 0;
+  // Blocks until the next event arrives.
+  virtual WindowEvent Wait() = 0;
+
+  virtual const WindowSettings& settings() const = 0;
+  virtual bool HasFocus() const = 0;
+  virtual void ShowCursor(bool visible) = 0;
+};
