@@ -31,7 +31,9 @@ class GtkModeDialog final : public ModeDialogView {
     gtk_combo_box_set_active(GTK_COMBO_BOX(adapters_), index);
     g_signal_handler_unblock(adapters_, changedHandler_);
   }
-  int SelectedAdapter() const override { return gtk_combo_box_get_active(GTK_COMBO_BOX(adapters_)); }
+  int SelectedAdapter() const override {
+    return gtk_combo_box_get_active(GTK_COMBO_BOX(adapters_));
+  }
 
   void ClearModes() override { gtk_list_store_clear(lines_); }
   void AddMode(const std::string& line) override {
@@ -51,7 +53,8 @@ class GtkModeDialog final : public ModeDialogView {
   int SelectedMode() const override {
     GtkTreeModel* model = nullptr;
     GtkTreeIter iter;
-    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(modes_), &model, &iter)) return -1;
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(modes_), &model, &iter))
+      return -1;
     GtkTreePath* path = gtk_tree_model_get_path(model, &iter);
     const int index = gtk_tree_path_get_indices(path)[0];
     gtk_tree_path_free(path);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "app/mode_choice.h"
+#include "app/settings_store.h"
+#include "platform/d3d8.h"
+#include "platform/dialog/mode_dialog_view.h"
+
+// What the dialog does on its messages: it lists the adapters and their modes, preselects the
+// adapter and mode of the last run, carries the selected line over to another adapter, and
+// stores the choice on OK. Cancel stores nothing; the view just closes.
+class ModeDialog {
+ public:
+  // Texts exchanged with the list and the settings are held in 128-byte buffers: a line of 128
+  // characters or more is neither stored nor used as the preferred mode.
+  static constexpr std::size_t kTextBuffer = 128;
+
+  ModeDialog(IDirect3D8& direct3d, const SettingsStore& settings, ModeDialogControls& controls,
+             ModeChoice& choice)
+      : direct3d_(direct3d), settings_(settings), controls_(controls), choice_(choice) {}
+
+  void OnInitDialog();
+  void OnAdapterChanged();
+  // False when there is no mode to hand over (an adapter without modes): the dialog then stays
+  // open, so that another adapter or Cancel can be chosen.
+  bool OnOk();
+
+ private:
+  IDirect3D8& direct3d_;
+  const SettingsStore& settings_;
+  ModeDialogControls& controls_;
+  ModeChoice& choice_;
+};
