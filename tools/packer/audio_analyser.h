@@ -4,7 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "tools/packer/lz_statistics.h"
 #include "tools/packer/lz_token.h"
 
 // A stretch of the input coded in one mode.
@@ -14,25 +13,15 @@ struct ModeRegion {
   int channels = 0;  // 0: normal mode, else audio mode with that many channels
 };
 
-// Chooses where the audio mode pays: for each piece of the input, the bits of its tokens
-// under codes fitted to the whole parse against the bits of the same bytes as audio deltas with
-// 1 to 4 channels. Neighbouring pieces of the same choice form one region.
+// Chooses where the audio mode pays, piece by piece, and joins neighbouring pieces of the same
+// choice into regions.
 class AudioAnalyser {
  public:
-  struct Settings {
-    // Pieces whose tokens take fewer bits per byte than this are left to the normal mode.
-    double minimumBitsPerByte;
-    // Try every channel count on the whole piece, or pick one on a sample first.
-    bool thorough;
-  };
-
-  explicit AudioAnalyser(const Settings& settings) : settings_(settings) {}
-
-  std::vector<ModeRegion> Regions(std::span<const std::uint8_t> data,
-                                  std::span<const LzToken> tokens) const;
-
- private:
-  int Channels(std::span<const std::uint8_t> piece, std::uint64_t normalBits) const;
-
-  Settings settings_;
+  // Against the bits of a normal-mode parse under codes fitted to it as a whole, with every
+  // channel count tried on every piece.
+  static std::vector<ModeRegion> Regions(std::span<const std::uint8_t> data,
+                                         std::span<const LzToken> tokens);
+  // Before any parse, for the fast levels: pieces whose bytes alone take more than 5 bits each
+  // are tried on a sample, and go to the audio mode when it saves a tenth.
+  static std::vector<ModeRegion> QuickRegions(std::span<const std::uint8_t> data);
 };

@@ -41,5 +41,7 @@ class AudioEncoder {
 };
 
 // The bits bytes would take as one audio block of the given channels, from a fresh audio
-// state, table set included.
-std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels);
+// state, table set included. With a scale, the bytes are a sample of that many times as many
+// bytes like them, and the estimate is for all of those.
+std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels,
+                                double scale = 1.0);

@@ -109,17 +109,17 @@ std::vector<std::uint8_t> BuildCodeLengths(std::span<const std::uint32_t> freque
   return lengths;
 }
 
-std::uint64_t EstimateCodedBits(std::span<const std::uint32_t> frequencies) {
+CodedBits EstimateCodedBits(std::span<const std::uint32_t> frequencies) {
   const auto lengths = BuildCodeLengths(frequencies, 15);
-  std::uint64_t bits = 0;
+  CodedBits bits;
   bool inGap = false;
   for (std::size_t s = 0; s < frequencies.size(); ++s) {
-    bits += static_cast<std::uint64_t>(frequencies[s]) * lengths[s];
+    bits.symbols += static_cast<std::uint64_t>(frequencies[s]) * lengths[s];
     if (lengths[s] != 0) {
-      bits += 4;
+      bits.table += 4;
       inGap = false;
     } else if (!inGap) {
-      bits += 8;
+      bits.table += 8;
       inGap = true;
     }
   }

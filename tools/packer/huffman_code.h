@@ -11,10 +11,15 @@
 std::vector<std::uint8_t> BuildCodeLengths(std::span<const std::uint32_t> frequencies,
                                            int maxLength);
 
-// The bits of symbols with these frequencies under a fitted code, plus an estimate of what
+// The bits of symbols with these frequencies under a fitted code, and an estimate of what
 // sending the code's lengths takes: about 4 bits per used symbol and a run code for each
 // stretch of unused ones.
-std::uint64_t EstimateCodedBits(std::span<const std::uint32_t> frequencies);
+struct CodedBits {
+  std::uint64_t symbols = 0;
+  std::uint64_t table = 0;
+  std::uint64_t total() const { return symbols + table; }
+};
+CodedBits EstimateCodedBits(std::span<const std::uint32_t> frequencies);
 
 // A canonical prefix code: codes are handed out in order of length, then of symbol, which is
 // how the decoder lays out its tables.

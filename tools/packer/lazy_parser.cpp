@@ -9,7 +9,7 @@ constexpr std::uint32_t kRefitEvery = 16384;  // tokens
 }
 
 LazyParser::LazyParser(std::span<const std::uint8_t> data, const Settings& settings)
-    : data_(data), settings_(settings), finder_(data, settings.chainDepth, settings.niceLength) {}
+    : data_(data), settings_(settings), finder_(data, settings.finder) {}
 
 LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end,
                                        const CopyHistory& history) {
@@ -30,9 +30,14 @@ LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end
   Match matches[MatchFinder::kMaxMatches];
   const int found = finder_.Find(position, matches);
 
+  const std::uint8_t* here = data_.data() + position;
   for (int k = 0; k < 4; ++k) {
     const std::uint32_t distance = history.distances[k];
-    if (distance == 0 || distance > position) continue;
+    // Most old distances fail on the first byte; test it before anything else.
+    if (distance == 0 || distance > position || room < 2 ||
+        here[-static_cast<std::ptrdiff_t>(distance)] != here[0]) {
+      continue;
+    }
     if (std::find(history.distances.begin(), history.distances.begin() + k, distance) !=
         history.distances.begin() + k) {
       continue;
@@ -64,8 +69,12 @@ LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end
 void LazyParser::Emit(const LzToken& token, std::uint32_t position, CopyHistory& history,
                       std::vector<LzToken>& out) {
   out.push_back(token);
-  history.Apply(token);
-  recent_.Add(CodesOf(token, data_[position]));
+  if (token.kind == TokenKind::kLiteral) {
+    ++recent_.main[data_[position]];
+  } else {
+    history.Apply(token);
+    recent_.Add(CodesOf(token, data_[position]));
+  }
   if (++sinceRefit_ == kRefitEvery) Refit();
 }
 
@@ -99,7 +108,8 @@ void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& hist
       continue;
     }
     std::uint32_t entered = position;  // the last position the finder has seen
-    if (settings_.lazy && current.token.length < settings_.niceLength && position + 1 < end) {
+    if (settings_.lazy && current.token.length < settings_.finder.niceLength &&
+        position + 1 < end) {
       const Candidate next = Best(position + 1, end, history);
       entered = position + 1;
       if (next.savings > current.savings + static_cast<std::int32_t>(PriceModel::kOne)) {

@@ -14,8 +14,7 @@
 class LazyParser {
  public:
   struct Settings {
-    int chainDepth;
-    std::uint32_t niceLength;
+    MatchFinder::Settings finder;
     bool lazy;
   };
 

@@ -39,6 +39,7 @@ LzCodes::LzCodes(std::vector<std::uint8_t> allLengths)
 
 std::uint64_t EstimateBlockBits(const LzStatistics& statistics) {
   constexpr std::uint64_t kTableSetHeader = 2 + kBitLengthSymbols * 4;
-  return kTableSetHeader + statistics.extraBits + EstimateCodedBits(statistics.main) +
-         EstimateCodedBits(statistics.distance) + EstimateCodedBits(statistics.repeat);
+  return kTableSetHeader + statistics.extraBits + EstimateCodedBits(statistics.main).total() +
+         EstimateCodedBits(statistics.distance).total() +
+         EstimateCodedBits(statistics.repeat).total();
 }

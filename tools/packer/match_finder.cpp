@@ -4,13 +4,16 @@
 
 using namespace method20;
 
-MatchFinder::MatchFinder(std::span<const std::uint8_t> data, int chainDepth,
-                         std::uint32_t niceLength)
+MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const Settings& settings)
     : data_(data),
-      chainDepth_(chainDepth),
-      niceLength_(niceLength),
-      head_(std::size_t{1} << kHashBits, 0),
-      chain_(kWindowSize, 0),
+      chainDepth_(settings.chainDepth),
+      niceLength_(settings.niceLength),
+      hashBytes_(static_cast<std::uint32_t>(settings.hashBytes)),
+      hashShift_(32 - settings.hashBits),
+      chainMask_((1u << settings.windowBits) - 1),
+      maxDistance_(std::min(kMaxDistance, chainMask_)),
+      head_(std::size_t{1} << settings.hashBits, 0),
+      chain_(std::size_t{1} << settings.windowBits, 0),
       lastPair_(std::size_t{1} << 16, 0) {}
 
 void MatchFinder::Enter(std::uint32_t position) {
@@ -20,16 +23,14 @@ void MatchFinder::Enter(std::uint32_t position) {
   const std::uint32_t seen = lastPair_[pair];
   if (seen != 0 && position + 1 - seen <= kMaxShortDistance) shortDistance_ = position + 1 - seen;
   lastPair_[pair] = position + 1;
-  if (position + kMinMatch > data_.size()) return;
+  if (position + hashBytes_ > data_.size()) return;
   std::uint32_t& head = head_[Hash(position)];
-  chain_[position & kChainMask] = head;
+  chain_[position & chainMask_] = head;
   head = position + 1;
 }
 
-void MatchFinder::Skip(std::uint32_t position) { Enter(position); }
-
 int MatchFinder::Find(std::uint32_t position, Match* out) {
-  if (position + kMinMatch > data_.size()) {
+  if (position + hashBytes_ > data_.size()) {
     Enter(position);
     return 0;
   }
@@ -42,7 +43,7 @@ int MatchFinder::Find(std::uint32_t position, Match* out) {
   const std::uint8_t* here = data_.data() + position;
   for (int depth = chainDepth_; candidate != 0 && depth > 0; --depth) {
     const std::uint32_t distance = position + 1 - candidate;
-    if (distance > kMaxDistance) break;
+    if (distance > maxDistance_) break;
     const std::uint8_t* there = here - distance;
     // The byte that would make the match longer than the best is the cheapest test.
     if (there[best] == here[best] && there[0] == here[0]) {
@@ -53,7 +54,7 @@ int MatchFinder::Find(std::uint32_t position, Match* out) {
         if (length >= niceLength_ || length == limit || found == kMaxMatches) break;
       }
     }
-    const std::uint32_t next = chain_[(candidate - 1) & kChainMask];
+    const std::uint32_t next = chain_[(candidate - 1) & chainMask_];
     // A link older than the window was overwritten by a newer position.
     if (next >= candidate) break;
     candidate = next;

@@ -34,23 +34,33 @@ inline std::uint32_t CommonLength(std::span<const std::uint8_t> data, std::uint3
 }
 
 // Hash chains over the whole input: positions are those of the input, and candidates reach back
-// at most the decoder's window. Every position must be visited in order, through Find or Skip,
-// for the chains to stay complete.
+// at most the chains' window, which is never larger than the decoder's. Every position must be
+// visited in order, through Find or Skip, for the chains to stay complete.
 class MatchFinder {
  public:
   static constexpr int kMaxMatches = 64;
 
-  // chainDepth bounds the candidates tried per position; a match of niceLength ends the search.
-  MatchFinder(std::span<const std::uint8_t> data, int chainDepth, std::uint32_t niceLength);
+  struct Settings {
+    int chainDepth;            // candidates tried per position
+    std::uint32_t niceLength;  // a match this long ends the search
+    // Chains link positions whose first hashBytes (3 or 4) bytes hash alike: with 4 they are
+    // shorter and faster to walk, but matches of length 3 are found only by chance.
+    int hashBytes;
+    // Smaller tables stay in the processor's caches: the fast levels trade reach for speed.
+    int hashBits;
+    int windowBits;  // at most 20
+  };
+
+  MatchFinder(std::span<const std::uint8_t> data, const Settings& settings);
 
   // Matches of length 3 or more at position, each longer than the one before and with the
   // nearest distance for its length; returns how many went to out. Enters the position.
   int Find(std::uint32_t position, Match* out);
   // Only enters the position.
-  void Skip(std::uint32_t position);
+  void Skip(std::uint32_t position) { Enter(position); }
 
-  // The distance of the nearest earlier occurrence of the two bytes at position, if within the
-  // short-match reach, else 0. Valid after the position was entered.
+  // The distance of the nearest earlier occurrence of the two bytes at the position entered
+  // last, if within the short-match reach, else 0.
   std::uint32_t ShortDistance() const { return shortDistance_; }
 
   // How far the bytes at position repeat those distance bytes before, up to limit.
@@ -59,19 +69,21 @@ class MatchFinder {
   }
 
  private:
-  static constexpr int kHashBits = 17;
-  static constexpr std::uint32_t kChainMask = method20::kWindowSize - 1;
-
   std::uint32_t Hash(std::uint32_t position) const {
     const std::uint8_t* p = data_.data() + position;
-    const std::uint32_t v = p[0] | p[1] << 8 | p[2] << 16;
-    return (v * 2654435761u) >> (32 - kHashBits);
+    std::uint32_t v = p[0] | p[1] << 8 | p[2] << 16;
+    if (hashBytes_ == 4) v |= static_cast<std::uint32_t>(p[3]) << 24;
+    return (v * 2654435761u) >> hashShift_;
   }
   void Enter(std::uint32_t position);
 
   std::span<const std::uint8_t> data_;
   int chainDepth_;
   std::uint32_t niceLength_;
+  std::uint32_t hashBytes_;
+  int hashShift_;
+  std::uint32_t chainMask_;
+  std::uint32_t maxDistance_;
   // Positions are kept plus one, so that 0 means none.
   std::vector<std::uint32_t> head_;
   std::vector<std::uint32_t> chain_;

@@ -14,7 +14,7 @@ namespace {
 
 struct LevelSettings {
   LazyParser::Settings lazy;
-  AudioAnalyser::Settings audio;
+  bool thoroughAudio;  // judge audio against the parse, or quickly before it
   BlockSplitter::Settings split;
   bool optimal;
 };
@@ -22,23 +22,23 @@ struct LevelSettings {
 constexpr std::uint32_t kUnlimited = 0xFFFFFFFF;
 // Level 5 parses a block at a time with all its matches in memory.
 constexpr std::uint32_t kOptimalBlockBytes = 1 << 20;
-constexpr int kOptimalChainDepth = 256;
-constexpr std::uint32_t kOptimalNiceLength = 200;
+constexpr MatchFinder::Settings kOptimalFinder = {256, 128, 3, 20, 20};
+constexpr std::size_t kLookAheadBits = 16;
 // Parsing is reported in steps of this many bytes.
 constexpr std::uint32_t kProgressStep = 1 << 20;
 
 LevelSettings SettingsFor(int level) {
   switch (level) {
     case 1:
-      return {{4, 24, false}, {3.0, false}, {32768, false, kUnlimited}, false};
+      return {{{2, 16, 4, 15, 16}, false}, false, {32768, false, kUnlimited}, false};
     case 2:
-      return {{8, 48, true}, {3.0, false}, {32768, false, kUnlimited}, false};
+      return {{{6, 32, 4, 16, 17}, true}, false, {32768, false, kUnlimited}, false};
     case 3:
-      return {{24, 96, true}, {3.0, false}, {32768, false, kUnlimited}, false};
+      return {{{16, 64, 4, 17, 18}, true}, false, {32768, false, kUnlimited}, false};
     case 4:
-      return {{96, 200, true}, {1.0, true}, {4096, true, kUnlimited}, false};
+      return {{{96, 200, 3, 20, 20}, true}, true, {4096, true, kUnlimited}, false};
     default:
-      return {{32, 128, true}, {1.0, true}, {2048, true, kOptimalBlockBytes}, true};
+      return {{{32, 128, 3, 20, 20}, true}, true, {2048, true, kOptimalBlockBytes}, true};
   }
 }
 
@@ -92,11 +92,17 @@ std::vector<LzToken> EntryCompression::ParseLazily(const std::vector<ModeRegion>
 std::vector<Block> EntryCompression::Plan() {
   const auto size = static_cast<std::uint32_t>(data_.size());
   const double lazyShare = settings_.optimal ? 0.1 : 1.0;
-  std::vector<ModeRegion> regions = {{0, size, 0}};
-  std::vector<LzToken> tokens = ParseLazily(regions, lazyShare);
-  regions = AudioAnalyser(settings_.audio).Regions(data_, tokens);
-  const bool allNormal = regions.size() == 1 && regions[0].channels == 0;
-  if (!allNormal) tokens = ParseLazily(regions, lazyShare);
+  std::vector<ModeRegion> regions;
+  std::vector<LzToken> tokens;
+  if (settings_.thoroughAudio) {
+    tokens = ParseLazily({{0, size, 0}}, lazyShare);
+    regions = AudioAnalyser::Regions(data_, tokens);
+    // Audio stretches change the copy history the parse relied on after them.
+    if (regions.size() > 1 || regions[0].channels != 0) tokens = ParseLazily(regions, lazyShare);
+  } else {
+    regions = AudioAnalyser::QuickRegions(data_);
+    tokens = ParseLazily(regions, lazyShare);
+  }
 
   std::vector<Block> blocks;
   const BlockSplitter splitter(settings_.split);
@@ -125,8 +131,8 @@ std::vector<Block> EntryCompression::Plan() {
 // Level 5: each normal block parsed anew, optimally, under prices fitted first to its lazy
 // parse and then to its own previous optimal parse; the cheaper result stays.
 void EntryCompression::Refine(std::vector<Block>& blocks) {
-  MatchFinder finder(data_, kOptimalChainDepth, kOptimalNiceLength);
-  OptimalParser parser(data_, kOptimalNiceLength);
+  MatchFinder finder(data_, kOptimalFinder);
+  OptimalParser parser(data_, kOptimalFinder.niceLength);
   MatchCache cache;
   CopyHistory history;
   for (Block& block : blocks) {
@@ -192,5 +198,10 @@ std::vector<std::uint8_t> Method20Compressor::Compress(std::span<const std::uint
     }
   }
   if (statistics != nullptr) *statistics = writer.statistics();
-  return writer.Finish();
+  // Some decoders look a whole code ahead before they notice the entry is complete; zero bits
+  // after the last code keep them inside the data.
+  const std::size_t bits = writer.bitCount() + kLookAheadBits;
+  std::vector<std::uint8_t> packed = writer.Finish();
+  packed.resize((bits + 7) / 8, 0);
+  return packed;
 }

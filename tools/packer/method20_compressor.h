@@ -15,7 +15,7 @@
 // less than two. Every level cuts the input into pieces of 32 KiB and codes a piece in the
 // audio mode, with the channel count that suits it best, when that is estimated to be smaller;
 // levels 1 to 3 look at audio only for pieces the normal mode codes with more than 3 bits a
-// byte, and choose the channel count on a sample.
+// byte, and judge them on a sample of 4 KiB.
 class Method20Compressor {
  public:
   static constexpr int kMinLevel = 1;

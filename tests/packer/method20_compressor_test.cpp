@@ -1,0 +1,80 @@
+// The compressor against the decoder in memory: every kind of data at every level, and the
+// codes the method offers each showing up where the data calls for them.
+#include "tools/packer/method20_compressor.h"
+
+#include <gtest/gtest.h>
+
+#include "archive/memory_input.h"
+#include "archive/unpack.h"
+#include "corpus.h"
+
+namespace {
+
+std::vector<std::uint8_t> Unpack(const std::vector<std::uint8_t>& packed, std::size_t size) {
+  MemoryInput input(packed);
+  std::vector<std::uint8_t> out(size, 0xEE);
+  UnpackEntry(input, out.data(), static_cast<std::uint32_t>(packed.size()),
+              static_cast<std::uint32_t>(size));
+  return out;
+}
+
+class CompressorLevel : public testing::TestWithParam<int> {};
+
+TEST_P(CompressorLevel, DecoderGivesBackEveryKindOfData) {
+  const Method20Compressor compressor(GetParam());
+  CompressionStatistics total;
+  for (const CorpusFile& file : Corpus()) {
+    CompressionStatistics statistics;
+    const auto packed = compressor.Compress(file.bytes, &statistics);
+    EXPECT_EQ(Unpack(packed, file.bytes.size()), file.bytes) << file.name;
+    for (int kind = 0; kind < 5; ++kind) total.tokens[kind] += statistics.tokens[kind];
+    for (int c = 1; c <= 4; ++c) total.audioBlocks[c] += statistics.audioBlocks[c];
+    total.deltaTableSets += statistics.deltaTableSets;
+    total.normalBlocks += statistics.normalBlocks;
+  }
+  // Literals, repeat-last, old distances, short matches and matches all carry data, and the
+  // sound and image inputs go to the audio mode with their own channel counts.
+  for (int kind = 0; kind < 5; ++kind) EXPECT_GT(total.tokens[kind], 0u) << "token kind " << kind;
+  EXPECT_GT(total.audioBlocks[1], 0u);
+  EXPECT_GT(total.audioBlocks[2], 0u);
+  EXPECT_GT(total.audioBlocks[3], 0u);
+  EXPECT_GT(total.audioBlocks[4], 0u);
+  EXPECT_GT(total.normalBlocks, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CompressorLevel,
+                         testing::Range(Method20Compressor::kMinLevel,
+                                        Method20Compressor::kMaxLevel + 1));
+
+TEST(Compressor, SwitchesModesAndDeltaCodesTablesWithinOneEntry) {
+  // Text, sound, text, image, text: normal and audio blocks in turn, each table set after the
+  // first sent as differences where that is shorter.
+  std::vector<std::uint8_t> mixed;
+  for (const char* name : {"text.txt", "stereo16.pcm", "program.exe", "image.rgb", "text.txt"}) {
+    for (const CorpusFile& file : Corpus()) {
+      if (file.name == name) mixed.insert(mixed.end(), file.bytes.begin(), file.bytes.end());
+    }
+  }
+  for (int level : {Method20Compressor::kDefaultLevel, Method20Compressor::kMaxLevel}) {
+    CompressionStatistics statistics;
+    const auto packed = Method20Compressor(level).Compress(mixed, &statistics);
+    EXPECT_EQ(Unpack(packed, mixed.size()), mixed) << "level " << level;
+    EXPECT_GT(statistics.normalBlocks, 1u);
+    EXPECT_GT(statistics.audioBlocks[3] + statistics.audioBlocks[4], 1u);
+    EXPECT_GT(statistics.deltaTableSets, 0u);
+  }
+}
+
+TEST(Compressor, HigherLevelsPackSmaller) {
+  const auto& text = Corpus()[3].bytes;
+  const auto fastest = Method20Compressor(1).Compress(text).size();
+  const auto best = Method20Compressor(5).Compress(text).size();
+  EXPECT_LT(best, fastest);
+}
+
+TEST(Compressor, RejectsLevelsOutsideTheRange) {
+  EXPECT_THROW(Method20Compressor(0), std::invalid_argument);
+  EXPECT_THROW(Method20Compressor(6), std::invalid_argument);
+}
+
+}  // namespace
