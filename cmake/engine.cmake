@@ -11,7 +11,7 @@ list(FILTER DEMO_ENGINE_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
 
 add_library(demo_engine OBJECT ${DEMO_ENGINE_SOURCES})
 target_include_directories(demo_engine PUBLIC ${CMAKE_SOURCE_DIR})
-foreach(part sound dialog)
+foreach(part sound dialog system)
   add_subdirectory(${CMAKE_SOURCE_DIR}/platform/${part} ${CMAKE_BINARY_DIR}/platform/${part})
   target_link_libraries(demo_engine PUBLIC demo_${part})
 endforeach()
