@@ -14,7 +14,6 @@ namespace {
 constexpr std::size_t kIndexOffset = 4;
 constexpr std::size_t kNameLengthOffset = 8;
 constexpr std::size_t kNameOffset = 9;
-constexpr std::size_t kFieldsAfterName = 12;            // blend mode, colour key, alpha reference
 constexpr std::size_t kFixedSize = 21;                  // everything but the name
 constexpr std::size_t kSmallestStart = kFixedSize + 1;  // what the library needs to begin one
 constexpr std::size_t kLongestName = 255;
