@@ -46,7 +46,11 @@ void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> toke
   LzStatistics counts;
   std::uint32_t position = begin;
   for (const LzToken& token : tokens) {
-    counts.Add(CodesOf(token, data_[position]));
+    if (token.kind == TokenKind::kLiteral) {
+      ++counts.main[data_[position]];
+    } else {
+      counts.Add(CodesOf(token, data_[position]));
+    }
     position += token.length;
   }
   if (!last) ++counts.main[kNewTables];
@@ -54,6 +58,12 @@ void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> toke
   WriteTables({}, codes.lengths);
   position = begin;
   for (const LzToken& token : tokens) {
+    if (token.kind == TokenKind::kLiteral) {
+      codes.main.Write(out_, data_[position]);
+      ++statistics_.tokens[0];
+      ++position;
+      continue;
+    }
     Check(token, position);
     codes.Write(out_, CodesOf(token, data_[position]));
     history_.Apply(token);

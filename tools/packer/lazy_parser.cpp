@@ -6,7 +6,9 @@ using namespace method20;
 
 namespace {
 constexpr std::uint32_t kRefitEvery = 16384;  // tokens
-}
+constexpr std::uint32_t kSearchEveryByteFor = 128;
+constexpr std::uint32_t kMaxPassOver = 15;
+}  // namespace
 
 LazyParser::LazyParser(std::span<const std::uint8_t> data, const Settings& settings)
     : data_(data), settings_(settings), finder_(data, settings.finder) {}
@@ -99,14 +101,25 @@ void LazyParser::Refit() {
 void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& history,
                        std::vector<LzToken>& out) {
   std::uint32_t position = begin;
+  std::uint32_t misses = 0;  // literals since the last match
   if (position >= end) return;
   Candidate current = Best(position, end, history);
   while (position < end) {
     if (current.savings <= 0) {
       Emit(LzToken{}, position, history, out);
-      if (++position < end) current = Best(position, end, history);
+      ++position;
+      // Long stretches without matches (packed or noisy data) are searched ever more sparsely;
+      // the positions passed over never enter the chains.
+      if (settings_.accelerate && ++misses > kSearchEveryByteFor) {
+        const std::uint32_t passOver = std::min((misses - kSearchEveryByteFor) / 32, kMaxPassOver);
+        for (std::uint32_t k = 0; k < passOver && position < end; ++k, ++misses) {
+          Emit(LzToken{}, position++, history, out);
+        }
+      }
+      if (position < end) current = Best(position, end, history);
       continue;
     }
+    misses = 0;
     std::uint32_t entered = position;  // the last position the finder has seen
     if (settings_.lazy && current.token.length < settings_.finder.niceLength &&
         position + 1 < end) {

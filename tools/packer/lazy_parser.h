@@ -10,12 +10,14 @@
 #include "tools/packer/price_model.h"
 
 // The fast parser: at each position the step that saves most against literals under prices
-// refitted as it goes, optionally deferred by one byte when the next position saves more.
+// refitted as it goes, optionally deferred by one byte when the next position saves more, and
+// optionally skipping ahead through stretches where nothing matches.
 class LazyParser {
  public:
   struct Settings {
     MatchFinder::Settings finder;
     bool lazy;
+    bool accelerate;  // search stretches without matches ever more sparsely
   };
 
   LazyParser(std::span<const std::uint8_t> data, const Settings& settings);

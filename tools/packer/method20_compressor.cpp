@@ -30,15 +30,15 @@ constexpr std::uint32_t kProgressStep = 1 << 20;
 LevelSettings SettingsFor(int level) {
   switch (level) {
     case 1:
-      return {{{2, 16, 4, 15, 16}, false}, false, {32768, false, kUnlimited}, false};
+      return {{{1, 16, 4, 14, 16}, false, true}, false, {32768, false, kUnlimited}, false};
     case 2:
-      return {{{6, 32, 4, 16, 17}, true}, false, {32768, false, kUnlimited}, false};
+      return {{{4, 32, 4, 15, 17}, true, true}, false, {32768, false, kUnlimited}, false};
     case 3:
-      return {{{16, 64, 4, 17, 18}, true}, false, {32768, false, kUnlimited}, false};
+      return {{{8, 64, 4, 16, 18}, true, true}, false, {32768, false, kUnlimited}, false};
     case 4:
-      return {{{96, 200, 3, 20, 20}, true}, true, {4096, true, kUnlimited}, false};
+      return {{{96, 200, 3, 20, 20}, true, false}, true, {4096, true, kUnlimited}, false};
     default:
-      return {{{32, 128, 3, 20, 20}, true}, true, {2048, true, kOptimalBlockBytes}, true};
+      return {{{32, 128, 3, 20, 20}, true, false}, true, {2048, true, kOptimalBlockBytes}, true};
   }
 }
 
@@ -75,7 +75,8 @@ std::vector<LzToken> EntryCompression::ParseLazily(const std::vector<ModeRegion>
   std::vector<LzToken> tokens;
   for (const ModeRegion& region : regions) {
     if (region.channels != 0) {
-      parser.Skip(region.begin, region.end);
+      // The fast levels do not look for matches into audio stretches, which seldom hold any.
+      if (settings_.thoroughAudio) parser.Skip(region.begin, region.end);
       continue;
     }
     for (std::uint32_t at = region.begin; at < region.end;) {

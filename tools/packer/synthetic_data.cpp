@@ -57,6 +57,40 @@ std::vector<std::uint8_t> Text(std::size_t size, std::uint32_t seed) {
   return out;
 }
 
+std::vector<std::uint8_t> MeshRecords(std::size_t size, std::uint32_t seed) {
+  std::vector<std::uint8_t> out;
+  out.reserve(size + 64);
+  auto put = [&out](auto value) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+  };
+  constexpr int kSide = 64;
+  const float phase = static_cast<float>(seed % 100) * 0.1f;
+  while (out.size() < size) {
+    for (int y = 0; y < kSide && out.size() < size; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const float u = static_cast<float>(x) / kSide, v = static_cast<float>(y) / kSide;
+        const float height = 0.2f * std::sin(6 * u + phase) * std::cos(4 * v);
+        for (const float f :
+             {u * 10, height, v * 10, -std::cos(6 * u), 1.0f, std::sin(4 * v), u, v}) {
+          put(f);
+        }
+      }
+    }
+    for (int y = 0; y + 1 < kSide && out.size() < size; ++y) {
+      for (int x = 0; x + 1 < kSide; ++x) {
+        const auto i = static_cast<std::uint16_t>(y * kSide + x);
+        for (const std::uint16_t index :
+             {i, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + kSide)}) {
+          put(index);
+        }
+      }
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
 std::vector<std::uint8_t> Noise(std::size_t size, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::vector<std::uint8_t> out(size);

@@ -10,6 +10,9 @@ namespace synthetic {
 
 // Words and punctuation from a small vocabulary, with lines.
 std::vector<std::uint8_t> Text(std::size_t size, std::uint32_t seed);
+// Binary records as a mesh file holds them: vertices of little-endian floats (position, normal,
+// texture coordinates) on a wavy surface, then 16-bit triangle indices.
+std::vector<std::uint8_t> MeshRecords(std::size_t size, std::uint32_t seed);
 // Uniformly random bytes: incompressible.
 std::vector<std::uint8_t> Noise(std::size_t size, std::uint32_t seed);
 // 44.1 kHz 16-bit little-endian stereo: a few drifting tones with a little noise.

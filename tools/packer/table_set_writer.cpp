@@ -28,6 +28,12 @@ struct Steps {
 Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8_t> base,
                const std::array<int, kBitLengthSymbols>& price) {
   const std::size_t n = lengths.size();
+  // same[i]: how many lengths from i on equal lengths[i], as far as a run code reaches.
+  std::vector<std::size_t> same(n + 1, 0);
+  for (std::size_t i = n; i-- > 0;) {
+    same[i] =
+        i + 1 < n && lengths[i + 1] == lengths[i] ? std::min<std::size_t>(same[i + 1] + 1, 138) : 1;
+  }
   std::vector<std::uint32_t> cost(n + 1, 0);
   std::vector<Step> choice(n);
   std::vector<std::size_t> advance(n, 1);
@@ -45,19 +51,17 @@ Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8
         advance[i] = run;
       }
     };
-    std::size_t same = 0;  // how many lengths from i on equal lengths[i]
-    while (i + same < n && same < 138 && lengths[i + same] == lengths[i]) ++same;
     if (lengths[i] == 0) {
-      for (std::size_t run = 3; run <= std::min<std::size_t>(same, 10); ++run) {
+      for (std::size_t run = 3; run <= std::min<std::size_t>(same[i], 10); ++run) {
         consider(run, {kZerosShort, static_cast<std::uint8_t>(run - 3), 3});
       }
-      for (std::size_t run = 11; run <= same; ++run) {
+      for (std::size_t run = 11; run <= same[i]; ++run) {
         consider(run, {kZerosLong, static_cast<std::uint8_t>(run - 11), 7});
       }
     }
     // A repeat at the very start would have no previous length to repeat.
     if (i > 0 && lengths[i - 1] == lengths[i]) {
-      for (std::size_t run = 3; run <= std::min<std::size_t>(same, 6); ++run) {
+      for (std::size_t run = 3; run <= std::min<std::size_t>(same[i], 6); ++run) {
         consider(run, {kRepeatPrevious, static_cast<std::uint8_t>(run - 3), 2});
       }
     }
@@ -91,7 +95,7 @@ TableSetWriter::Plan TableSetWriter::Best(Header header,
     // Start from flat prices, then refit the bit-length code to the runs chosen a few times.
     std::array<int, kBitLengthSymbols> price;
     price.fill(5);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
       Plan plan;
       plan.delta = delta;
       plan.runs = CodeRuns(lengths, base.first(lengths.size()), price);

@@ -1,0 +1,85 @@
+// Packing speed per level on a mix of text, binary records, sound, image rows and noise, and the
+// ratio each level reaches. With --write-corpus FOLDER MEGABYTES it instead writes a large mixed
+// set of files for the extraction benchmark.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tools/common/file_io.h"
+#include "tools/packer/method20_compressor.h"
+#include "tools/packer/synthetic_data.h"
+
+namespace {
+
+// About 8 MB in the proportions of a demo's data.
+const std::vector<std::uint8_t>& Mix() {
+  static const std::vector<std::uint8_t> mix = [] {
+    std::vector<std::uint8_t> all;
+    for (const auto& part :
+         {synthetic::Text(2'000'000, 1), synthetic::MeshRecords(2'000'000, 2),
+          synthetic::Pcm16Stereo(2'000'000, 3), synthetic::ImageRows24(640, 480, 4),
+          synthetic::Pcm8Mono(500'000, 5), synthetic::Noise(500'000, 6)}) {
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+  }();
+  return mix;
+}
+
+void PackLevel(benchmark::State& state) {
+  const Method20Compressor compressor(static_cast<int>(state.range(0)));
+  const auto& mix = Mix();  // made before the clock starts
+  std::size_t packed = 0;
+  for (auto _ : state) {
+    packed = compressor.Compress(mix).size();
+    benchmark::DoNotOptimize(packed);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * mix.size()));
+  state.counters["ratio"] = static_cast<double>(packed) / mix.size();
+}
+BENCHMARK(PackLevel)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Writes megabytes of mixed files into folder: text, mesh records, sound and image rows.
+void WriteCorpus(const std::string& folder, std::size_t megabytes) {
+  std::filesystem::create_directories(folder);
+  const std::size_t unit = megabytes * 1'000'000 / 50;  // the mix is made of 50 units
+  struct Part {
+    const char* name;
+    int count;
+    std::vector<std::uint8_t> (*make)(std::size_t, std::uint32_t);
+    std::size_t units;  // each
+  } parts[] = {
+      {"text", 10, synthetic::Text, 1},        {"mesh", 6, synthetic::MeshRecords, 2},
+      {"music", 2, synthetic::Pcm16Stereo, 8}, {"voice", 2, synthetic::Pcm8Mono, 2},
+      {"noise", 2, synthetic::Noise, 1},
+  };
+  std::uint32_t seed = 100;
+  for (const Part& part : parts) {
+    for (int i = 0; i < part.count; ++i) {
+      const std::string path = folder + "/" + part.name + std::to_string(i) + ".bin";
+      WriteFileAtomically(path, part.make(part.units * unit, ++seed));
+    }
+  }
+  // Images: 8 units in 4 pictures of 24-bit rows.
+  const std::size_t pixels = 2 * unit / 3;
+  for (int i = 0; i < 4; ++i) {
+    WriteFileAtomically(folder + "/image" + std::to_string(i) + ".rgb",
+                        synthetic::ImageRows24(1000, pixels / 1000, ++seed));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--write-corpus") == 0) {
+    WriteCorpus(argv[2], std::stoul(argv[3]));
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
