@@ -117,7 +117,7 @@ GlSurface* AsSurface(IDirect3DSurface8* surface) { return static_cast<GlSurface*
 
 HRESULT GlDevice::Create(SdlWindow* window, const D3DPRESENT_PARAMETERS& parameters,
                          IDirect3DDevice8** device) {
-  auto context = GlContext::Create(window->handle());
+  auto context = GlContext::Create(window->shared());
   if (!context) return D3DERR_NOTAVAILABLE;
   Ref<GlDevice> made(new GlDevice(std::move(context), window));
   if (!made->program_.ok()) return D3DERR_NOTAVAILABLE;

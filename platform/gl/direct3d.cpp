@@ -42,7 +42,7 @@ GLint ProbeMaxTextureSize() {
   WindowSettings settings{"probe", 0, 16, 16, 0, WindowMode::Hidden};
   auto window = NativeWindow::Create(settings);
   if (!window) return 0;
-  auto context = GlContext::Create(static_cast<SdlWindow*>(window.get())->handle());
+  auto context = GlContext::Create(static_cast<SdlWindow*>(window.get())->shared());
   return context ? context->maxTextureSize() : 0;
 }
 

@@ -10,13 +10,13 @@
 // context lives until the last of them is gone and GL names are always deleted in it.
 class GlContext {
  public:
-  static std::shared_ptr<GlContext> Create(SDL_Window* window);
+  static std::shared_ptr<GlContext> Create(std::shared_ptr<SDL_Window> window);
   ~GlContext();
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
 
   void MakeCurrent() const;
-  SDL_Window* window() const { return window_; }
+  SDL_Window* window() const { return window_.get(); }
   GLint maxTextureSize() const { return maxTextureSize_; }
   // True on renderers without a real display behind them (llvmpipe and the like), whose swap
   // does not wait for a retrace.
@@ -26,9 +26,9 @@ class GlContext {
   int defaultPoolResources = 0;
 
  private:
-  GlContext(SDL_Window* window, SDL_GLContext context);
+  GlContext(std::shared_ptr<SDL_Window> window, SDL_GLContext context);
 
-  SDL_Window* window_;
+  std::shared_ptr<SDL_Window> window_;
   SDL_GLContext context_;
   GLint maxTextureSize_ = 0;
   bool software_ = false;

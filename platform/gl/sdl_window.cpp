@@ -56,19 +56,18 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& setting
       SDL_SetWindowDisplayMode(window, &closest);
     }
   }
-  video.release();  // the window's destructor ends the subsystem use
-  return std::make_unique<SdlWindow>(window, settings);
+  video.release();  // the handle's deleter ends the subsystem use
+  SdlWindow::Handle handle(window, [](SDL_Window* made) {
+    SDL_DestroyWindow(made);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  });
+  return std::make_unique<SdlWindow>(std::move(handle), settings);
 }
 
 std::string NativeWindow::Error() { return LastError(); }
 
-SdlWindow::SdlWindow(SDL_Window* window, const WindowSettings& settings)
-    : window_(window), settings_(settings) {}
-
-SdlWindow::~SdlWindow() {
-  SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+SdlWindow::SdlWindow(Handle window, const WindowSettings& settings)
+    : window_(std::move(window)), settings_(settings) {}
 
 std::optional<WindowEvent> SdlWindow::Poll() {
   SDL_Event event;
@@ -98,7 +97,7 @@ std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
       if (event.key.keysym.sym == SDLK_SPACE) return WindowEvent::Space;
       return std::nullopt;
     case SDL_WINDOWEVENT:
-      if (event.window.windowID != SDL_GetWindowID(window_)) return std::nullopt;
+      if (event.window.windowID != SDL_GetWindowID(window_.get())) return std::nullopt;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return WindowEvent::Close;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         focused_ = false;

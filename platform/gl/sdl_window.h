@@ -2,13 +2,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <memory>
+
 #include "platform/window.h"
 
 // The window over SDL2, always made for OpenGL so that a device can be created on it.
 class SdlWindow final : public NativeWindow {
  public:
-  SdlWindow(SDL_Window* window, const WindowSettings& settings);
-  ~SdlWindow() override;
+  // The SDL window is shared with the GL context made on it, so it outlives the show's handle
+  // until the last resource of a device on it is gone.
+  using Handle = std::shared_ptr<SDL_Window>;
+  SdlWindow(Handle window, const WindowSettings& settings);
 
   std::optional<WindowEvent> Poll() override;
   WindowEvent Wait() override;
@@ -16,13 +20,14 @@ class SdlWindow final : public NativeWindow {
   bool HasFocus() const override { return focused_; }
   void ShowCursor(bool visible) override;
 
-  SDL_Window* handle() const { return window_; }
+  SDL_Window* handle() const { return window_.get(); }
+  const Handle& shared() const { return window_; }
   void SetFocus(bool focused) { focused_ = focused; }
 
  private:
   std::optional<WindowEvent> Translate(const SDL_Event& event);
 
-  SDL_Window* window_;
+  Handle window_;
   WindowSettings settings_;
   // A new window counts as focused: hidden windows never get focus events, and a full-screen
   // window is given the focus when it appears.
