@@ -1,4 +1,4 @@
-# The engine is one OBJECT library: every program and test links all of its object files, so the
+# The engine is one library that every program and test links whole (demo_engine_whole), so the
 # static registration objects of commands and effects are never dropped by the linker.
 set(DEMO_ENGINE_FOLDERS archive script textures effects scene app)
 set(DEMO_ENGINE_SOURCES)
@@ -9,7 +9,7 @@ endforeach()
 # The program entry is not part of the library.
 list(FILTER DEMO_ENGINE_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
 
-add_library(demo_engine OBJECT ${DEMO_ENGINE_SOURCES})
+add_library(demo_engine STATIC ${DEMO_ENGINE_SOURCES})
 target_include_directories(demo_engine PUBLIC ${CMAKE_SOURCE_DIR})
 foreach(part sound dialog system)
   add_subdirectory(${CMAKE_SOURCE_DIR}/platform/${part} ${CMAKE_BINARY_DIR}/platform/${part})
@@ -19,3 +19,6 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/platform/CMakeLists.txt)
   add_subdirectory(${CMAKE_SOURCE_DIR}/platform ${CMAKE_BINARY_DIR}/platform)
   target_link_libraries(demo_engine PUBLIC demo_platform)
 endif()
+
+add_library(demo_engine_whole INTERFACE)
+target_link_libraries(demo_engine_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,demo_engine>")
