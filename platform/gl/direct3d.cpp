@@ -48,8 +48,6 @@ GLint ProbeMaxTextureSize() {
 
 class GlDirect3D final : public IDirect3D8 {
  public:
-  bool ok() const { return video_.ok(); }
-
   UINT GetAdapterCount() override {
     return static_cast<UINT>(std::max(0, SDL_GetNumVideoDisplays()));
   }
@@ -128,7 +126,6 @@ class GlDirect3D final : public IDirect3D8 {
   }
 
  private:
-  SdlVideo video_;
   GLint maxTextureSize_ = 0;
 };
 
@@ -137,10 +134,6 @@ class GlDirect3D final : public IDirect3D8 {
 void platform_testing::FailHardwareVertexProcessing(bool on) { FailHardware() = on; }
 
 IDirect3D8* Direct3DCreate8(UINT) {
-  auto* direct3d = new GlDirect3D;
-  if (!direct3d->ok()) {
-    direct3d->Release();
-    return nullptr;
-  }
-  return direct3d;
+  if (!SdlVideoReady()) return nullptr;
+  return new GlDirect3D;
 }

@@ -2,10 +2,9 @@
 
 #include "platform/testing.h"
 
-SdlVideo::SdlVideo() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-
-SdlVideo::~SdlVideo() {
-  if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+bool SdlVideoReady() {
+  static const bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return ready;
 }
 
 namespace {
@@ -29,8 +28,7 @@ std::string& LastError() {
 }  // namespace
 
 std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& settings) {
-  auto video = std::make_unique<SdlVideo>();
-  if (!video->ok()) {
+  if (!SdlVideoReady()) {
     LastError() = SDL_GetError();
     return nullptr;
   }
@@ -56,11 +54,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& setting
       SDL_SetWindowDisplayMode(window, &closest);
     }
   }
-  video.release();  // the handle's deleter ends the subsystem use
-  SdlWindow::Handle handle(window, [](SDL_Window* made) {
-    SDL_DestroyWindow(made);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  });
+  SdlWindow::Handle handle(window, SDL_DestroyWindow);
   return std::make_unique<SdlWindow>(std::move(handle), settings);
 }
 

@@ -34,15 +34,6 @@ class SdlWindow final : public NativeWindow {
   bool focused_ = true;
 };
 
-// Keeps SDL's video subsystem up while any user of it lives.
-class SdlVideo {
- public:
-  SdlVideo();
-  ~SdlVideo();
-  SdlVideo(const SdlVideo&) = delete;
-  SdlVideo& operator=(const SdlVideo&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
+// Starts SDL's video subsystem at the first use and keeps it up for the rest of the process:
+// after a shutdown and a restart SDL's X11 driver reports displays without modes.
+bool SdlVideoReady();
