@@ -10,42 +10,9 @@
 
 namespace {
 
-// Offsets from the start of a record; N is the name's length.
-constexpr std::size_t kIndexOffset = 4;
-constexpr std::size_t kNameLengthOffset = 8;
-constexpr std::size_t kNameOffset = 9;
-constexpr std::size_t kFixedSize = 21;                  // everything but the name
-constexpr std::size_t kSmallestStart = kFixedSize + 1;  // what the library needs to begin one
 constexpr std::size_t kLongestName = 255;
 
-std::uint32_t At(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return script_format::Load<std::uint32_t>(bytes.data() + offset);
-}
-
 }  // namespace
-
-TextureList ReadTextureList(std::span<const std::uint8_t> list) {
-  TextureList result;
-  std::size_t position = 0;
-  while (position < list.size() && list.size() - position >= kSmallestStart) {
-    const auto record = list.subspan(position);
-    const std::size_t nameLength = record[kNameLengthOffset];
-    if (record.size() < kFixedSize + nameLength) break;
-    const std::size_t fields = kNameOffset + nameLength;
-    result.records.push_back(TextureRecord{
-        .offset = static_cast<std::uint32_t>(position),
-        .length = At(record, 0),
-        .index = static_cast<std::int32_t>(At(record, kIndexOffset)),
-        .name = std::string(reinterpret_cast<const char*>(record.data()) + kNameOffset, nameLength),
-        .blendMode = At(record, fields),
-        .colorKey = At(record, fields + 4),
-        .alphaRef = At(record, fields + 8),
-    });
-    position += script_format::kLengthSize + std::size_t{result.records.back().length};
-  }
-  result.end = std::min(position, list.size());
-  return result;
-}
 
 std::vector<std::uint8_t> CompileTextureList(std::string_view source, const std::string& fileName) {
   std::vector<std::uint8_t> out;
@@ -64,7 +31,7 @@ std::vector<std::uint8_t> CompileTextureList(std::string_view source, const std:
     const std::uint32_t blendMode = ParseUnsigned(tokens[next++].text);
     const std::uint32_t colorKey = ParseUnsigned(tokens[next++].text);
     const std::uint32_t alphaRef = ParseUnsigned(tokens[next].text);
-    Append32(out, static_cast<std::uint32_t>(kFixedSize - 4 + name.size()));
+    Append32(out, static_cast<std::uint32_t>(kTextureRecordFixedSize - 4 + name.size()));
     Append32(out, static_cast<std::uint32_t>(index));
     out.push_back(static_cast<std::uint8_t>(name.size()));
     out.insert(out.end(), name.begin(), name.end());
@@ -98,7 +65,7 @@ std::string TextureListText(const std::string& path, const TextureList& list,
     std::snprintf(line, sizeof line, "%8u %6d  blend %u  key 0x%08X  alphaRef %u  ", record.offset,
                   record.index, record.blendMode, record.colorKey, record.alphaRef);
     out += line + Printable(record.name);
-    if (record.length != kFixedSize - 4 + record.name.size()) {
+    if (record.length != kTextureRecordFixedSize - 4 + record.name.size()) {
       out += "  (length " + std::to_string(record.length) + ")";
     }
     out += "\n";
