@@ -31,7 +31,4 @@ Param Param::FromReal(float value) {
   return param;
 }
 
-std::string_view NameOf(const Param& param) {
-  const std::string_view text = param.text;
-  return text.substr(0, text.find('\0'));
-}
+std::string_view UpToFirstZero(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }

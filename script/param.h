@@ -23,5 +23,6 @@ struct Param {
 // The parameters of one record in their stored order; factories read them by position.
 using ParamList = std::vector<Param>;
 
-// A text used as a name (effect type, archive file, music file): up to its first zero byte.
-std::string_view NameOf(const Param& param);
+// Bytes used as a name (effect type, archive file, music file): up to the first zero byte.
+std::string_view UpToFirstZero(std::string_view bytes);
+inline std::string_view NameOf(const Param& param) { return UpToFirstZero(param.text); }

@@ -1,0 +1,29 @@
+// Type 5: makes an off-screen render target and selects it.
+#include "app/render_targets.h"
+#include "script/command_registry.h"
+#include "script/commands/command_params.h"
+
+namespace {
+
+class CreateTargetCommand final : public Command {
+ public:
+  explicit CreateTargetCommand(const ParamList& params)
+      : slot_(ParamAt(params, 0).integer),
+        width_(ParamAt(params, 1).integer),
+        height_(ParamAt(params, 2).integer) {}
+  void Execute() override {
+    RenderTargets& targets = RenderTargets::Instance();
+    targets.Create(static_cast<UINT>(slot_), width_, height_);
+    targets.Select(static_cast<UINT>(slot_), 0);
+  }
+
+ private:
+  std::int32_t slot_;
+  std::int32_t width_;
+  std::int32_t height_;
+};
+
+const CommandFactoryFor<CreateTargetCommand> factory;
+const RegisterCommand registration(5, factory);
+
+}  // namespace

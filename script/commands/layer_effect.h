@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+#include "script/layer.h"
+
+// The effect a script's layer number holds, or none: for an empty layer and for a number
+// outside the table.
+inline Effect* LayerEffect(std::int32_t layer) {
+  if (!LayerTable::Valid(layer)) return nullptr;
+  return LayerTable::Instance()[static_cast<std::size_t>(layer)].effect.get();
+}

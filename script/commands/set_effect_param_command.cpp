@@ -1,0 +1,27 @@
+// Type 8: sets a numbered parameter of a layer's effect.
+#include "script/command_registry.h"
+#include "script/commands/command_params.h"
+#include "script/commands/layer_effect.h"
+
+namespace {
+
+class SetEffectParamCommand final : public Command {
+ public:
+  explicit SetEffectParamCommand(const ParamList& params)
+      : layer_(ParamAt(params, 0).integer),
+        number_(ParamAt(params, 1).integer),
+        value_(ParamAt(params, 2).integer) {}
+  void Execute() override {
+    if (Effect* effect = LayerEffect(layer_)) effect->SetParam(number_, value_);
+  }
+
+ private:
+  std::int32_t layer_;
+  std::int32_t number_;
+  std::int32_t value_;
+};
+
+const CommandFactoryFor<SetEffectParamCommand> factory;
+const RegisterCommand registration(8, factory);
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "textures/texture_library.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "archive/crc32.h"
+#include "support/temp_dir.h"
+#include "tools/common/archive_writer.h"
+#include "tools/script_text/texture_list.h"
+
+namespace {
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A 24-bit BMP of one colour.
+std::vector<std::uint8_t> Bmp(int width, int height, std::uint32_t rgb) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  Put32(out, static_cast<std::uint32_t>(54 + stride * height));
+  Put32(out, 0);
+  Put32(out, 54);
+  Put32(out, 40);
+  Put32(out, static_cast<std::uint32_t>(width));
+  Put32(out, static_cast<std::uint32_t>(height));
+  out.insert(out.end(), {1, 0, 24, 0});
+  for (int i = 0; i < 6; ++i) Put32(out, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      out.insert(out.end(), {static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
+                             static_cast<std::uint8_t>(rgb >> 16)});
+    }
+    out.resize(out.size() + static_cast<std::size_t>(stride - width * 3));
+  }
+  return out;
+}
+
+FileBlock File(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  FileBlock block;
+  block.name = name;
+  block.data = bytes;
+  block.unpackedSize = static_cast<std::uint32_t>(bytes.size());
+  block.fileCrc = Crc32(bytes.data(), bytes.size());
+  return block;
+}
+
+class TextureLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(display.InitOffScreen(64, 48));
+    targets.Init(true);
+  }
+  void TearDown() override {
+    library.Clear();
+    targets.ReleaseAll();
+  }
+  void LoadArchive(const std::string& list, std::vector<FileBlock> files) {
+    ArchiveWriter writer(false);
+    if (!list.empty())
+      writer.Add(File("textures.script", CompileTextureList(list, "textures.txt")));
+    for (const auto& file : files) writer.Add(file);
+    auto archive = Archive::Open(folder.Write("demo.dat", writer.Bytes()));
+    library.Load(*archive);
+  }
+  std::uint32_t BackBufferPixel(int x, int y) {
+    Ref<IDirect3DSurface8> back;
+    display.device()->GetRenderTarget(back.Receive());
+    D3DLOCKED_RECT locked;
+    back->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    std::uint32_t pixel;
+    std::memcpy(&pixel, static_cast<const char*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+    back->UnlockRect();
+    return pixel & 0xFFFFFF;
+  }
+
+  TempDir folder;
+  Display display;
+  RenderTargets targets{display};
+  TextureLibrary library{display, targets};
+};
+
+TEST_F(TextureLibraryTest, NamesIndicesAndDuplicates) {
+  LoadArchive(
+      "red.bmp 5 1 0 0\n"
+      "green.bmp 2 0 0x00FF0000 7\n"
+      "missing.bmp 3 0 0 0\n"
+      "broken.bmp 0 0 0\n"
+      "red.bmp 2 0 0 0\n",  // the same name again, and index 2: the later one wins both
+      {File("red.bmp", Bmp(3, 5, 0xFF0000)), File("green.bmp", Bmp(8, 8, 0x00FF00)),
+       File("broken.bmp", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'})});
+  const TextureEntry* first = library.FindByIndex(5);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->texture);
+  EXPECT_EQ(first->blendMode, 1u);
+  const TextureEntry* green = library.FindByName("green.bmp");
+  ASSERT_NE(green, nullptr);
+  EXPECT_EQ(green->alphaRef, 7u);
+  const TextureEntry* later = library.FindByName("red.bmp");
+  EXPECT_NE(later, first);
+  EXPECT_EQ(library.FindByIndex(2), later);
+  EXPECT_EQ(library.FindByName("missing.bmp"), nullptr);
+  EXPECT_EQ(library.FindByIndex(3), nullptr);
+  for (const std::int32_t empty : {-1, 0, 1, 4, 6})
+    EXPECT_EQ(library.FindByIndex(empty), nullptr) << empty;
+  const TextureEntry* broken = library.FindByName("broken.bmp");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_FALSE(broken->texture);
+  EXPECT_EQ(library.FindByName("RED.BMP"), nullptr);
+
+  // Power-of-two sizes; the image itself is not scaled.
+  D3DSURFACE_DESC desc;
+  first->texture->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Width, 4u);
+  EXPECT_EQ(desc.Height, 8u);
+  EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+
+  // Loading ends with a black frame.
+  EXPECT_EQ(BackBufferPixel(32, 24), 0u);
+  library.Clear();
+  EXPECT_EQ(library.FindByName("green.bmp"), nullptr);
+}
+
+TEST_F(TextureLibraryTest, NameWithAZeroByteAsksTheArchiveForThePartBeforeIt) {
+  std::vector<std::uint8_t> list;
+  const std::string name("img.bmp\0x", 9);
+  Put32(list, static_cast<std::uint32_t>(17 + name.size()));
+  Put32(list, 0xFFFFFFFF);
+  list.push_back(static_cast<std::uint8_t>(name.size()));
+  list.insert(list.end(), name.begin(), name.end());
+  for (int i = 0; i < 3; ++i) Put32(list, 0);
+  ArchiveWriter writer(false);
+  writer.Add(File("textures.script", list));
+  writer.Add(File("img.bmp", Bmp(2, 2, 0x0000FF)));
+  auto archive = Archive::Open(folder.Write("demo.dat", writer.Bytes()));
+  library.Load(*archive);
+  EXPECT_NE(library.FindByName(name), nullptr);
+  EXPECT_EQ(library.FindByName("img.bmp"), nullptr);
+}
+
+TEST_F(TextureLibraryTest, WithoutAListNothingLoads) {
+  LoadArchive("", {File("red.bmp", Bmp(1, 1, 0xFF0000))});
+  EXPECT_EQ(library.FindByName("red.bmp"), nullptr);
+  EXPECT_EQ(BackBufferPixel(32, 24), 0u);
+}
+
+TEST_F(TextureLibraryTest, LoadingBar) {
+  // Viewport (0, 6) 64 × 36: the frame spans rows 9 to 38 across the width, the bar rows 13
+  // to 34 from x = 4.
+  library.DrawLoadingBar(0.0f);
+  EXPECT_EQ(BackBufferPixel(32, 24), 0x777777u);
+  EXPECT_EQ(BackBufferPixel(2, 24), 0x777777u);
+  EXPECT_EQ(BackBufferPixel(32, 5), 0u);
+  library.DrawLoadingBar(1.0f);
+  EXPECT_EQ(BackBufferPixel(4, 24), 0xAAAAAAu);
+  EXPECT_EQ(BackBufferPixel(59, 24), 0xAAAAAAu);
+  EXPECT_EQ(BackBufferPixel(60, 24), 0x777777u);
+  EXPECT_EQ(BackBufferPixel(3, 24), 0x777777u);
+  EXPECT_EQ(BackBufferPixel(32, 12), 0x777777u);
+  EXPECT_EQ(BackBufferPixel(32, 13), 0xAAAAAAu);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/render_targets.h"
+#include "archive/archive.h"
+#include "platform/d3d8.h"
+
+// One loaded image with how the scene draws surfaces that use it.
+struct TextureEntry {
+  Ref<IDirect3DTexture8> texture;  // none when the image could not be read
+  std::uint32_t blendMode = 0;     // 0 opaque, 1 source alpha, 2 source colour, else unchanged
+  std::uint32_t alphaRef = 0;      // 0: no alpha test
+
+  // Sets the texture on the stage; without a texture the stage keeps what it had.
+  void Bind(IDirect3DDevice8* device, DWORD stage) const;
+};
+
+// Every image texture of the show, loaded at start-up from the list "textures.script" in the
+// archive while a loading bar is drawn, and found by name or by index. Textures live in the
+// managed pool and survive device resets.
+class TextureLibrary {
+ public:
+  static TextureLibrary& Instance();
+
+  TextureLibrary(Display& display, RenderTargets& targets) : display_(display), targets_(targets) {}
+
+  // Loads from the player's archive; its failures to open pass through.
+  void Load();
+  void Load(Archive& archive);
+  const TextureEntry* FindByName(std::string name) const;
+  const TextureEntry* FindByIndex(std::int32_t index) const;
+  void Clear();
+  // One frame of the loading bar in the back buffer's viewport, progress from 0 to 1.
+  void DrawLoadingBar(float progress);
+
+ private:
+  Display& display_;
+  RenderTargets& targets_;
+  std::vector<std::unique_ptr<TextureEntry>> entries_;  // owns what the two look-ups refer to
+  std::map<std::string, const TextureEntry*> byName_;
+  std::vector<const TextureEntry*> byIndex_;
+};
