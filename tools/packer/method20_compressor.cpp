@@ -30,11 +30,11 @@ constexpr std::uint32_t kProgressStep = 1 << 20;
 LevelSettings SettingsFor(int level) {
   switch (level) {
     case 1:
-      return {{{1, 16, 4, 14, 16}, false, true}, false, {32768, false, kUnlimited}, false};
+      return {{{1, 16, 4, 15, 18}, false, true}, false, {32768, false, kUnlimited}, false};
     case 2:
-      return {{{4, 32, 4, 15, 17}, true, true}, false, {32768, false, kUnlimited}, false};
+      return {{{4, 32, 4, 16, 18}, true, true}, false, {32768, false, kUnlimited}, false};
     case 3:
-      return {{{8, 64, 4, 16, 18}, true, true}, false, {32768, false, kUnlimited}, false};
+      return {{{12, 64, 4, 17, 18}, true, true}, false, {32768, false, kUnlimited}, false};
     case 4:
       return {{{96, 200, 3, 20, 20}, true, false}, true, {4096, true, kUnlimited}, false};
     default:
