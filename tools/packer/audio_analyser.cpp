@@ -42,11 +42,7 @@ void Append(std::vector<ModeRegion>& regions, std::uint32_t begin, std::uint32_t
 std::vector<ModeRegion> AudioAnalyser::Regions(std::span<const std::uint8_t> data,
                                                std::span<const LzToken> tokens) {
   LzStatistics all;
-  std::uint32_t position = 0;
-  for (const LzToken& token : tokens) {
-    all.Add(CodesOf(token, data[position]));
-    position += token.length;
-  }
+  all.AddTokens(tokens, data, 0);
   const LzCodes codes = LzCodes::Fit(all);
   auto bitsOf = [&](const LzToken& token, std::uint8_t literal) {
     const TokenCodes c = CodesOf(token, literal);
@@ -58,7 +54,7 @@ std::vector<ModeRegion> AudioAnalyser::Regions(std::span<const std::uint8_t> dat
 
   std::vector<ModeRegion> regions;
   std::size_t next = 0;
-  position = 0;
+  std::uint32_t position = 0;
   const auto size = static_cast<std::uint32_t>(data.size());
   while (position < size) {
     // A piece ends at the first token boundary past its nominal size.

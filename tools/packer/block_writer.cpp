@@ -44,19 +44,11 @@ void BlockWriter::WriteTables(TableSetWriter::Header header,
 
 void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> tokens, bool last) {
   LzStatistics counts;
-  std::uint32_t position = begin;
-  for (const LzToken& token : tokens) {
-    if (token.kind == TokenKind::kLiteral) {
-      ++counts.main[data_[position]];
-    } else {
-      counts.Add(CodesOf(token, data_[position]));
-    }
-    position += token.length;
-  }
+  counts.AddTokens(tokens, data_, begin);
   if (!last) ++counts.main[kNewTables];
   const LzCodes codes = LzCodes::Fit(counts);
   WriteTables({}, codes.lengths);
-  position = begin;
+  std::uint32_t position = begin;
   for (const LzToken& token : tokens) {
     if (token.kind == TokenKind::kLiteral) {
       codes.main.Write(out_, data_[position]);

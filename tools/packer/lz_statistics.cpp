@@ -11,6 +11,19 @@ void LzStatistics::Add(const LzStatistics& other) {
   extraBits += other.extraBits;
 }
 
+void LzStatistics::AddTokens(std::span<const LzToken> tokens, std::span<const std::uint8_t> data,
+                             std::uint32_t begin) {
+  std::uint32_t position = begin;
+  for (const LzToken& token : tokens) {
+    if (token.kind == TokenKind::kLiteral) {
+      ++main[data[position]];
+    } else {
+      Add(CodesOf(token, data[position]));
+    }
+    position += token.length;
+  }
+}
+
 namespace {
 
 // Appends the fitted lengths of one table.

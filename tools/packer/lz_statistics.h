@@ -23,6 +23,9 @@ struct LzStatistics {
     if (codes.second == TokenCodes::kRepeat) ++repeat[codes.secondSymbol];
   }
   void Add(const LzStatistics& other);
+  // Every token of a run that covers data from begin on.
+  void AddTokens(std::span<const LzToken> tokens, std::span<const std::uint8_t> data,
+                 std::uint32_t begin);
   void Clear() { *this = LzStatistics{}; }
 };
 

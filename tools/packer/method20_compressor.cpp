@@ -145,11 +145,7 @@ void EntryCompression::Refine(std::vector<Block>& blocks) {
     cache.Fill(finder, region.begin, region.end);
     auto bitsOf = [&](const std::vector<LzToken>& tokens, LzStatistics& counts) {
       counts.Clear();
-      std::uint32_t position = region.begin;
-      for (const LzToken& token : tokens) {
-        counts.Add(CodesOf(token, data_[position]));
-        position += token.length;
-      }
+      counts.AddTokens(tokens, data_, region.begin);
       return EstimateBlockBits(counts);
     };
     LzStatistics counts;

@@ -37,6 +37,23 @@ int DistanceSlot(std::uint32_t value) {
 
 using namespace method20;
 
+namespace {
+
+// A value's slot with the value's offset in it and the width of that offset.
+struct Slotted {
+  int slot;
+  std::uint32_t extra;
+  int extraBits;
+};
+
+template <std::size_t N>
+Slotted InSlot(std::uint32_t value, int slot, const std::array<std::uint32_t, N>& base,
+               const std::array<std::uint8_t, N>& bits) {
+  return {slot, value - base[slot], bits[slot]};
+}
+
+}  // namespace
+
 TokenCodes CodesOf(const LzToken& token, std::uint8_t literal) {
   TokenCodes codes;
   switch (token.kind) {
@@ -47,35 +64,37 @@ TokenCodes CodesOf(const LzToken& token, std::uint8_t literal) {
       codes.main = kRepeatLast;
       break;
     case TokenKind::kOldDistance: {
-      codes.main = kFirstOldDistance + token.oldIndex;
       const std::uint32_t value = token.length - kMinOldLength - OldDistanceBonus(token.distance);
-      const int slot = LengthSlot(value);
+      const Slotted length = InSlot(value, LengthSlot(value), kLengthBase, kLengthBits);
+      codes.main = kFirstOldDistance + token.oldIndex;
       codes.second = TokenCodes::kRepeat;
-      codes.secondSymbol = slot;
-      codes.secondExtra = value - kLengthBase[slot];
-      codes.secondExtraBits = kLengthBits[slot];
+      codes.secondSymbol = length.slot;
+      codes.secondExtra = length.extra;
+      codes.secondExtraBits = length.extraBits;
       break;
     }
     case TokenKind::kShortMatch: {
       const std::uint32_t value = token.distance - 1;
-      const int slot = ShortDistanceSlot(value);
-      codes.main = kFirstShortMatch + slot;
-      codes.mainExtra = value - kShortDistanceBase[slot];
-      codes.mainExtraBits = kShortDistanceBits[slot];
+      const Slotted distance =
+          InSlot(value, ShortDistanceSlot(value), kShortDistanceBase, kShortDistanceBits);
+      codes.main = kFirstShortMatch + distance.slot;
+      codes.mainExtra = distance.extra;
+      codes.mainExtraBits = distance.extraBits;
       break;
     }
     case TokenKind::kMatch: {
       const std::uint32_t value = token.length - kMinMatch - MatchBonus(token.distance);
-      const int slot = LengthSlot(value);
-      codes.main = kFirstMatch + slot;
-      codes.mainExtra = value - kLengthBase[slot];
-      codes.mainExtraBits = kLengthBits[slot];
+      const Slotted length = InSlot(value, LengthSlot(value), kLengthBase, kLengthBits);
       const std::uint32_t distanceValue = token.distance - 1;
-      const int distanceSlot = DistanceSlot(distanceValue);
+      const Slotted distance =
+          InSlot(distanceValue, DistanceSlot(distanceValue), kDistanceBase, kDistanceBits);
+      codes.main = kFirstMatch + length.slot;
+      codes.mainExtra = length.extra;
+      codes.mainExtraBits = length.extraBits;
       codes.second = TokenCodes::kDistance;
-      codes.secondSymbol = distanceSlot;
-      codes.secondExtra = distanceValue - kDistanceBase[distanceSlot];
-      codes.secondExtraBits = kDistanceBits[distanceSlot];
+      codes.secondSymbol = distance.slot;
+      codes.secondExtra = distance.extra;
+      codes.secondExtraBits = distance.extraBits;
       break;
     }
   }
