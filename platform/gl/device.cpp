@@ -473,7 +473,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
   const D3DRECT whole{static_cast<LONG>(viewport_.X), static_cast<LONG>(viewport_.Y),
                       static_cast<LONG>(viewport_.X + viewport_.Width),
                       static_cast<LONG>(viewport_.Y + viewport_.Height)};
-  glEnable(GL_SCISSOR_TEST);
+  const GlSurface* target = AsSurface(color_.get());
   for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
     const D3DRECT& rect = count ? rects[i] : whole;
     const LONG left = std::max(rect.x1, whole.x1);
@@ -481,10 +481,16 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     const LONG right = std::min(rect.x2, whole.x2);
     const LONG bottom = std::min(rect.y2, whole.y2);
     if (right <= left || bottom <= top) continue;
-    glScissor(left, top, right - left, bottom - top);
+    // A clear of the whole target needs no scissor, which lets the driver clear fast.
+    const bool partial = left > 0 || top > 0 || static_cast<UINT>(right) < target->width() ||
+                         static_cast<UINT>(bottom) < target->height();
+    if (partial) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(left, top, right - left, bottom - top);
+    }
     glClear(mask);
+    if (partial) glDisable(GL_SCISSOR_TEST);
   }
-  glDisable(GL_SCISSOR_TEST);
   if (flags & D3DCLEAR_ZBUFFER) ApplyRenderState(D3DRS_ZWRITEENABLE);
   return D3D_OK;
 }
@@ -697,7 +703,7 @@ void GlDevice::BindAttributes(const VertexLayout& layout, GLuint buffer, UINT st
     return;
   }
   attributes_ = {layout.fvf, buffer, stride};
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  BindArrayBuffer(buffer);
   const auto gap = static_cast<GLsizei>(stride);
   auto at = [](int offset) { return reinterpret_cast<const void*>(static_cast<intptr_t>(offset)); };
   glEnableVertexAttribArray(kAttributePosition);
@@ -735,6 +741,18 @@ void GlDevice::BindAttributes(const VertexLayout& layout, GLuint buffer, UINT st
   }
 }
 
+void GlDevice::BindArrayBuffer(GLuint buffer) {
+  if (arrayBuffer_ == buffer) return;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  arrayBuffer_ = buffer;
+}
+
+void GlDevice::ForgetBufferBindings() {
+  attributes_ = {};
+  arrayBuffer_ = 0;
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void GlDevice::PrepareDraw(const VertexLayout& layout, GLuint buffer, UINT stride) {
   if (transformsDirty_) UpdateTransforms();
   if (lightsDirty_) UpdateLights();
@@ -754,6 +772,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   if (startVertex > available || count > available - startVertex) return D3DERR_INVALIDCALL;
   PrepareDraw(layout_, buffer->name(), streamStride_);
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+  ForgetBufferBindings();
   return D3D_OK;
 }
 
@@ -777,6 +796,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
       PrimitiveMode(type), static_cast<GLsizei>(count), indexType,
       reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * indices->indexSize()),
       static_cast<GLint>(baseVertex_));
+  ForgetBufferBindings();
   return D3D_OK;
 }
 
@@ -785,6 +805,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, const 
   const UINT count = VertexCount(type, primitives);
   if (count == 0) return D3D_OK;
   if (!vertices || stride == 0 || fvf_ == 0) return D3DERR_INVALIDCALL;
+  BindArrayBuffer(streamVertices_.name());
   const std::size_t offset = streamVertices_.Append(vertices, std::size_t{count} * stride, stride);
   PrepareDraw(layout_, streamVertices_.name(), stride);
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(offset / stride),
@@ -805,9 +826,11 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
   const std::uint64_t vertexCount = std::uint64_t{minIndex} + vertices;
   if (MaxIndex(indices, count, indexSize) >= vertexCount) return D3DERR_INVALIDCALL;
+  BindArrayBuffer(streamVertices_.name());
   const std::size_t vertexOffset =
       streamVertices_.Append(vertexData, static_cast<std::size_t>(vertexCount) * stride, stride);
   PrepareDraw(layout_, streamVertices_.name(), stride);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices_.name());
   const std::size_t indexOffset =
       streamIndices_.Append(indices, std::size_t{count} * indexSize, indexSize);
   glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(count),
@@ -898,6 +921,7 @@ void GlDevice::DrawCoverage(const std::uint32_t* texels, int width, int height, 
                           {x1, y0, 0, 1, 0xFFFFFFFF, 1, 0},
                           {x0, y1, 0, 1, 0xFFFFFFFF, 0, 1},
                           {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
+  BindArrayBuffer(streamVertices_.name());
   const std::size_t offset = streamVertices_.Append(quad, sizeof quad, sizeof(Vertex));
   BindAttributes(VertexLayout::From(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1),
                  streamVertices_.name(), sizeof(Vertex));

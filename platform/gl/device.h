@@ -90,6 +90,10 @@ class GlDevice final : public IDirect3DDevice8 {
   // Brings the uniform block and the vertex attributes up to date before a draw.
   void PrepareDraw(const VertexLayout& layout, GLuint buffer, UINT stride);
   void BindAttributes(const VertexLayout& layout, GLuint buffer, UINT stride);
+  void BindArrayBuffer(GLuint buffer);
+  // After a draw from the show's own buffers: their names may be deleted and reused, so the
+  // next draw binds afresh. Only the device's stream buffers stay bound across draws.
+  void ForgetBufferBindings();
   void UpdateTransforms();
   void UpdateLights();
 
@@ -116,6 +120,7 @@ class GlDevice final : public IDirect3DDevice8 {
     GLuint buffer = 0;
     UINT stride = 0;
   } attributes_;
+  GLuint arrayBuffer_ = 0;  // bound to GL_ARRAY_BUFFER
 
   Ref<IDirect3DTexture8> backBufferTexture_;
   Ref<IDirect3DSurface8> backBuffer_;

@@ -11,7 +11,6 @@ StreamBuffer::StreamBuffer(GLenum target) : target_(target) { glGenBuffers(1, &n
 StreamBuffer::~StreamBuffer() { glDeleteBuffers(1, &name_); }
 
 std::size_t StreamBuffer::Append(const void* data, std::size_t size, std::size_t alignment) {
-  glBindBuffer(target_, name_);
   std::size_t offset = (used_ + alignment - 1) / alignment * alignment;
   if (offset + size > capacity_) {
     capacity_ = std::max(capacity_ == 0 ? kInitialCapacity : capacity_, size);

@@ -13,8 +13,9 @@ class StreamBuffer {
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
 
-  // Copies the bytes in at a multiple of alignment and returns their offset. The buffer is left
-  // bound to its target.
+  // Copies the bytes in at a multiple of alignment and returns their offset. The buffer must be
+  // bound to its target: the device keeps track of that, as binding costs as much as the copy
+  // of a small draw.
   std::size_t Append(const void* data, std::size_t size, std::size_t alignment);
   GLuint name() const { return name_; }
 
