@@ -36,7 +36,11 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // tried last.
 SurfacePtr Decode(const void* data, UINT size) {
   SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1);
-  if (!decoded) decoded = IMG_LoadTGA_RW(SDL_RWFromConstMem(data, static_cast<int>(size)));
+  if (!decoded) {
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    decoded = IMG_LoadTGA_RW(source);
+    SDL_RWclose(source);
+  }
   if (!decoded) return nullptr;
   SurfacePtr owned(decoded);
   return SurfacePtr(SDL_ConvertSurfaceFormat(owned.get(), SDL_PIXELFORMAT_ARGB8888, 0));
