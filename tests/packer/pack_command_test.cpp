@@ -27,9 +27,11 @@ ProcessResult Pack(const std::vector<std::string>& arguments) {
   return RunProcess(command);
 }
 
-// A small tree: root/b, root/a/y, root/a/x, root/C.
+// A small tree: root/b, root/a/y, root/a/x, root/C, and a link from root/a/up back to root,
+// which the walk must not follow round and round.
 void WriteTree(const TempDir& dir) {
   fs::create_directories(dir.path() + "/root/a");
+  fs::create_directory_symlink("..", dir.path() + "/root/a/up");
   dir.Write("root/b", Bytes("bee"));
   dir.Write("root/a/y", Bytes("why why why why why"));
   dir.Write("root/a/x", Bytes("ex"));

@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "tools/packer/audio_encoder.h"
-#include "tools/packer/huffman_code.h"
 #include "tools/packer/lz_statistics.h"
 
 using namespace method20;
 
 namespace {
 
-constexpr std::uint32_t kPieceBytes = 32768;
-constexpr std::uint32_t kSampleBytes = 2048;
-constexpr double kQuickMinimumBitsPerByte = 5.0;
-constexpr double kQuickGain = 0.9;
+constexpr int kSampleSlices = 4;
+constexpr std::size_t kSliceBytes = 768;
 
 // The channel count whose audio coding of piece is estimated below bits, or 0.
 int CheaperChannels(std::span<const std::uint8_t> piece, std::uint64_t bits, double scale = 1) {
@@ -26,15 +23,6 @@ int CheaperChannels(std::span<const std::uint8_t> piece, std::uint64_t bits, dou
     }
   }
   return best;
-}
-
-void Append(std::vector<ModeRegion>& regions, std::uint32_t begin, std::uint32_t end,
-            int channels) {
-  if (!regions.empty() && regions.back().channels == channels) {
-    regions.back().end = end;
-  } else {
-    regions.push_back({begin, end, channels});
-  }
 }
 
 }  // namespace
@@ -64,28 +52,34 @@ std::vector<ModeRegion> AudioAnalyser::Regions(std::span<const std::uint8_t> dat
       normalBits += bitsOf(tokens[next], data[position]);
       position += tokens[next++].length;
     }
-    Append(regions, begin, position,
-           CheaperChannels(data.subspan(begin, position - begin), normalBits));
+    Append(regions,
+           {begin, position, CheaperChannels(data.subspan(begin, position - begin), normalBits)});
   }
   return regions;
 }
 
-std::vector<ModeRegion> AudioAnalyser::QuickRegions(std::span<const std::uint8_t> data) {
-  std::vector<ModeRegion> regions;
-  const auto size = static_cast<std::uint32_t>(data.size());
-  for (std::uint32_t begin = 0; begin < size; begin += kPieceBytes) {
-    const std::uint32_t end = std::min(size, begin + kPieceBytes);
-    const auto piece = data.subspan(begin, end - begin);
-    std::array<std::uint32_t, 256> histogram{};
-    for (const std::uint8_t byte : piece) ++histogram[byte];
-    const std::uint64_t plainBits = EstimateCodedBits(histogram).total();
-    int channels = 0;
-    if (static_cast<double>(plainBits) > kQuickMinimumBitsPerByte * piece.size()) {
-      const auto sample = piece.first(std::min<std::size_t>(piece.size(), kSampleBytes));
-      channels = CheaperChannels(sample, static_cast<std::uint64_t>(kQuickGain * plainBits),
-                                 static_cast<double>(piece.size()) / sample.size());
-    }
-    Append(regions, begin, end, channels);
+AudioAnalyser::Choice AudioAnalyser::Sampled(std::span<const std::uint8_t> piece) {
+  // Slices at offsets that keep every channel count's byte lanes.
+  std::vector<std::uint8_t> sample;
+  constexpr std::size_t kLanes = 12;
+  const std::size_t stride = piece.size() / kSampleSlices / kLanes * kLanes;
+  for (int i = 0; i < kSampleSlices; ++i) {
+    const auto slice = piece.subspan(i * stride, std::min(kSliceBytes, piece.size() - i * stride));
+    sample.insert(sample.end(), slice.begin(), slice.end());
   }
-  return regions;
+  const double scale = static_cast<double>(piece.size()) / sample.size();
+  Choice best;
+  for (int channels = 1; channels <= kMaxChannels; ++channels) {
+    const std::uint64_t bits = EstimateAudioBits(sample, channels, scale);
+    if (bits < best.bits) best = {channels, bits};
+  }
+  return best;
+}
+
+void AudioAnalyser::Append(std::vector<ModeRegion>& regions, const ModeRegion& piece) {
+  if (!regions.empty() && regions.back().channels == piece.channels) {
+    regions.back().end = piece.end;
+  } else {
+    regions.push_back(piece);
+  }
 }

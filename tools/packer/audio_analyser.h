@@ -17,11 +17,20 @@ struct ModeRegion {
 // choice into regions.
 class AudioAnalyser {
  public:
+  static constexpr std::uint32_t kPieceBytes = 32768;
+
   // Against the bits of a normal-mode parse under codes fitted to it as a whole, with every
   // channel count tried on every piece.
   static std::vector<ModeRegion> Regions(std::span<const std::uint8_t> data,
                                          std::span<const LzToken> tokens);
-  // Before any parse, for the fast levels: pieces whose bytes alone take more than 5 bits each
-  // are tried on a sample, and go to the audio mode when it saves a tenth.
-  static std::vector<ModeRegion> QuickRegions(std::span<const std::uint8_t> data);
+  // For the fast levels: the best channel count for a piece judged on four slices of 768
+  // bytes from across it, and the bits the whole piece would take so.
+  struct Choice {
+    int channels = 0;
+    std::uint64_t bits = ~std::uint64_t{0};
+  };
+  static Choice Sampled(std::span<const std::uint8_t> piece);
+
+  // Adds a piece to the regions, joining it to the last one when the choice is the same.
+  static void Append(std::vector<ModeRegion>& regions, const ModeRegion& piece);
 };

@@ -58,6 +58,7 @@ class EntryCompression {
 
  private:
   std::vector<LzToken> ParseLazily(const std::vector<ModeRegion>& regions, double share);
+  std::vector<LzToken> ParseChoosingAudio(std::vector<ModeRegion>& regions);
   void Refine(std::vector<Block>& blocks);
   void Report(double done) const {
     if (progress_) progress_(std::min(done, 1.0));
@@ -75,8 +76,7 @@ std::vector<LzToken> EntryCompression::ParseLazily(const std::vector<ModeRegion>
   std::vector<LzToken> tokens;
   for (const ModeRegion& region : regions) {
     if (region.channels != 0) {
-      // The fast levels do not look for matches into audio stretches, which seldom hold any.
-      if (settings_.thoroughAudio) parser.Skip(region.begin, region.end);
+      parser.Skip(region.begin, region.end);
       continue;
     }
     for (std::uint32_t at = region.begin; at < region.end;) {
@@ -86,6 +86,40 @@ std::vector<LzToken> EntryCompression::ParseLazily(const std::vector<ModeRegion>
       at = until;
       Report(share * at / data_.size());
     }
+  }
+  return tokens;
+}
+
+// The fast levels parse piece by piece and weigh a piece whose tokens stay dear against the
+// audio mode right away; a piece that goes to audio drops its tokens and hands the copy history
+// on as it found it. Its bytes stay in the chains, where later matches may find them.
+std::vector<LzToken> EntryCompression::ParseChoosingAudio(std::vector<ModeRegion>& regions) {
+  constexpr double kDearBitsPerByte = 3.0;
+  LazyParser parser(data_, settings_.lazy);
+  CopyHistory history;
+  std::vector<LzToken> tokens;
+  const auto size = static_cast<std::uint32_t>(data_.size());
+  for (std::uint32_t begin = 0; begin < size;) {
+    const std::uint32_t end = std::min(size, begin + AudioAnalyser::kPieceBytes);
+    const CopyHistory before = history;
+    const std::size_t first = tokens.size();
+    parser.Parse(begin, end, history, tokens);
+    // The piece's tokens under codes fitted to them, as a block of their own would take.
+    LzStatistics counts;
+    counts.AddTokens(std::span(tokens).subspan(first), data_, begin);
+    const std::uint64_t normalBits = EstimateBlockBits(counts);
+    int channels = 0;
+    if (normalBits > kDearBitsPerByte * (end - begin)) {
+      const AudioAnalyser::Choice audio = AudioAnalyser::Sampled(data_.subspan(begin, end - begin));
+      if (audio.bits < normalBits) channels = audio.channels;
+    }
+    if (channels != 0) {
+      tokens.resize(first);
+      history = before;
+    }
+    AudioAnalyser::Append(regions, {begin, end, channels});
+    begin = end;
+    Report(static_cast<double>(end) / size);
   }
   return tokens;
 }
@@ -101,8 +135,7 @@ std::vector<Block> EntryCompression::Plan() {
     // Audio stretches change the copy history the parse relied on after them.
     if (regions.size() > 1 || regions[0].channels != 0) tokens = ParseLazily(regions, lazyShare);
   } else {
-    regions = AudioAnalyser::QuickRegions(data_);
-    tokens = ParseLazily(regions, lazyShare);
+    tokens = ParseChoosingAudio(regions);
   }
 
   std::vector<Block> blocks;
@@ -130,7 +163,7 @@ std::vector<Block> EntryCompression::Plan() {
 }
 
 // Level 5: each normal block parsed anew, optimally, under prices fitted first to its lazy
-// parse and then to its own previous optimal parse; the cheaper result stays.
+// parse and then to its first optimal parse; the cheaper of the two stays.
 void EntryCompression::Refine(std::vector<Block>& blocks) {
   MatchFinder finder(data_, kOptimalFinder);
   OptimalParser parser(data_, kOptimalFinder.niceLength);
@@ -148,10 +181,12 @@ void EntryCompression::Refine(std::vector<Block>& blocks) {
       counts.AddTokens(tokens, data_, region.begin);
       return EstimateBlockBits(counts);
     };
+    // The lazy tokens only lend their statistics: they were parsed after other tokens than the
+    // ones now before this block, so their old distances may not hold here.
     LzStatistics counts;
-    std::uint64_t bestBits = bitsOf(block.tokens, counts);
-    CopyHistory bestHistory = history;
-    for (const LzToken& token : block.tokens) bestHistory.Apply(token);
+    bitsOf(block.tokens, counts);
+    std::uint64_t bestBits = ~std::uint64_t{0};
+    CopyHistory bestHistory;
     for (int round = 0; round < 2; ++round) {
       const PriceModel prices = PriceModel::FromLengths(LzCodes::Fit(counts).lengths);
       std::vector<LzToken> tokens;

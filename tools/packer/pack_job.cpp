@@ -43,25 +43,49 @@ std::string NameOf(const fs::path& file, const fs::path& root, char separator,
   return name;
 }
 
-void Walk(const fs::path& path, const fs::path& root, char separator, const std::string& shown,
-          std::vector<PackInput>& out) {
+// Whether path lies in folder or is folder itself.
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first ==
+         folder.end();
+}
+
+// A walk over the given paths. A link to a directory above it is not followed, and a directory
+// reached a second time (through another link) is passed over, so the walk always ends.
+class Walk {
+ public:
+  Walk(const fs::path& root, char separator) : root_(root), separator_(separator) {}
+
+  void Visit(const fs::path& path, const std::string& shown);
+  std::vector<PackInput>& inputs() { return inputs_; }
+
+ private:
+  fs::path root_;
+  char separator_;
+  std::set<fs::path> directories_;
+  std::vector<PackInput> inputs_;
+};
+
+void Walk::Visit(const fs::path& path, const std::string& shown) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (error || !fs::exists(status)) throw std::runtime_error("cannot find " + shown);
   if (fs::is_regular_file(status)) {
-    out.push_back({shown, NameOf(path, root, separator, shown)});
+    inputs_.push_back({shown, NameOf(path, root_, separator_, shown)});
     return;
   }
   if (!fs::is_directory(status)) {
     throw std::runtime_error(shown + " is neither a file nor a directory");
   }
+  const fs::path real = fs::canonical(path, error);
+  if (IsWithin(fs::canonical(path.parent_path(), error), real)) return;  // a link up the tree
+  if (!directories_.insert(real).second) return;
   std::vector<std::string> children;
   fs::directory_iterator it(path, error);
   if (error) throw std::runtime_error("cannot read directory " + shown + ": " + error.message());
   for (const fs::directory_entry& entry : it) children.push_back(entry.path().filename().string());
   std::sort(children.begin(), children.end());
   for (const std::string& child : children) {
-    Walk(path / child, root, separator, (fs::path(shown) / child).string(), out);
+    Visit(path / child, (fs::path(shown) / child).string());
   }
 }
 
@@ -77,9 +101,9 @@ std::int64_t ModificationTime(const std::string& path) {
 
 std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, const std::string& root,
                                      char separator) {
-  const fs::path base = Absolute(root);
-  std::vector<PackInput> inputs;
-  for (const std::string& path : paths) Walk(Absolute(path), base, separator, path, inputs);
+  Walk walk(Absolute(root), separator);
+  for (const std::string& path : paths) walk.Visit(Absolute(path), path);
+  std::vector<PackInput> inputs = std::move(walk.inputs());
   std::set<std::string> seen;
   std::erase_if(inputs, [&](const PackInput& input) { return !seen.insert(input.name).second; });
   return inputs;
@@ -98,6 +122,10 @@ std::vector<std::uint8_t> PackArchive(const std::vector<PackInput>& inputs,
   ArchiveWriter archive(options.scramble);
   std::uint64_t done = 0;
   for (const PackInput& input : inputs) {
+    std::error_code error;
+    if (fs::file_size(input.path, error) > kMaxEntryBytes && !error) {
+      throw std::runtime_error(input.path + " is too large for the archive format (4 GiB)");
+    }
     std::vector<std::uint8_t> bytes = ReadWholeFile(input.path);
     if (bytes.size() > kMaxEntryBytes) {
       throw std::runtime_error(input.path + " is too large for the archive format (4 GiB)");
