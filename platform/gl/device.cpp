@@ -497,11 +497,10 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
 
 HRESULT GlDevice::SetRenderTarget(IDirect3DSurface8* color, IDirect3DSurface8* depth) {
   if (color) {
-    GlSurface* surface = AsSurface(color);
-    if (surface->isDepth() || surface != AsSurface(backBuffer_.get())) {
-      D3DSURFACE_DESC desc;
-      surface->GetDesc(&desc);
-      if (surface->isDepth() || !(desc.Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC desc;
+    color->GetDesc(&desc);
+    if (AsSurface(color)->isDepth() || !(desc.Usage & D3DUSAGE_RENDERTARGET)) {
+      return D3DERR_INVALIDCALL;
     }
   }
   if (depth && !AsSurface(depth)->isDepth()) return D3DERR_INVALIDCALL;

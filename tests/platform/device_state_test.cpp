@@ -156,6 +156,28 @@ TEST_F(DeviceStateTest, PointAndLinearFilters) {
   EXPECT_LT(linear, 155);
 }
 
+TEST_F(DeviceStateTest, PhongShadesAsGouraudAndWrapIsAccepted) {
+  Unlit();
+  // A gradient from red at the left to blue at the right.
+  const ColorVertex strip[4] = {{0, 0, 0.5f, 1, 0xFFFF0000},
+                                {64, 0, 0.5f, 1, 0xFF0000FF},
+                                {0, 48, 0.5f, 1, 0xFFFF0000},
+                                {64, 48, 0.5f, 1, 0xFF0000FF}};
+  auto draw = [&] {
+    ClearBackBuffer(0);
+    device_->SetVertexShader(kColorVertexFormat);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(ColorVertex));
+    return ReadBackBuffer();
+  };
+  device_->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+  const auto gouraud = draw();
+  EXPECT_TRUE(Near(gouraud[20 * kWidth + 32], 0x7F, 0, 0x80)) << "interpolated";
+  device_->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_PHONG);
+  EXPECT_EQ(gouraud, draw());
+  EXPECT_EQ(D3D_OK, device_->SetRenderState(D3DRS_WRAP0, D3DWRAP_U | D3DWRAP_V));
+  EXPECT_EQ(gouraud, draw());
+}
+
 struct CullCase {
   D3DCULL mode;
   bool clockwise;

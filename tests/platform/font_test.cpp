@@ -9,11 +9,11 @@ namespace {
 
 class FontTest : public DeviceTest {
  protected:
-  Ref<ID3DXFont> Font(LONG height, const char* face = "Verdana",
-                      BYTE charSet = EASTEUROPE_CHARSET) const {
+  Ref<ID3DXFont> Font(LONG height, const char* face = "Verdana", BYTE charSet = EASTEUROPE_CHARSET,
+                      LONG weight = FW_NORMAL) const {
     LOGFONT description;
     description.lfHeight = height;
-    description.lfWeight = FW_NORMAL;
+    description.lfWeight = weight;
     description.lfCharSet = charSet;
     std::strncpy(description.lfFaceName, face, sizeof description.lfFaceName - 1);
     Ref<ID3DXFont> font;
@@ -61,6 +61,14 @@ TEST_F(FontTest, MissingFaceFallsBackToAnInstalledOne) {
   ASSERT_TRUE(font);
   EXPECT_FALSE(font->FaceFile().empty());
   EXPECT_GT(Measure(font.get(), "X").right, 0);
+}
+
+TEST_F(FontTest, WeightChoosesTheFace) {
+  auto normal = Font(20, "DejaVu Sans");
+  auto bold = Font(20, "DejaVu Sans", EASTEUROPE_CHARSET, FW_BOLD);
+  ASSERT_TRUE(normal && bold);
+  EXPECT_NE(normal->FaceFile(), bold->FaceFile());
+  EXPECT_GT(Measure(bold.get(), "XXXX").right, Measure(normal.get(), "XXXX").right);
 }
 
 TEST_F(FontTest, CentredLineIsDrawnAntiAliasedInsideItsRectangle) {
