@@ -186,4 +186,29 @@ TEST_F(Direct3DTest, VertexProcessingBehaviours) {
   EXPECT_EQ(D3D_OK, Create(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
 }
 
+TEST(FullScreenWindow, PresentsAndPollsEvents) {
+  auto window = NativeWindow::Create({"full screen", 0, 1024, 768, 0, WindowMode::FullScreen});
+  ASSERT_TRUE(window) << NativeWindow::Error();
+  Ref<IDirect3D8> direct3d(Direct3DCreate8(220));
+  D3DPRESENT_PARAMETERS parameters;
+  parameters.BackBufferWidth = 1024;
+  parameters.BackBufferHeight = 768;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.EnableAutoDepthStencil = TRUE;
+  parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+  parameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  Ref<IDirect3DDevice8> device;
+  ASSERT_EQ(D3D_OK, direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window.get(),
+                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
+                                           device.Receive()));
+  for (int frame = 0; frame < 3; ++frame) {
+    while (auto event = window->Poll()) {
+      EXPECT_NE(WindowEvent::Close, *event);
+    }
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0);
+    EXPECT_EQ(D3D_OK, device->Present(nullptr, nullptr, nullptr, nullptr));
+  }
+  EXPECT_EQ(D3D_OK, device->TestCooperativeLevel());
+}
+
 }  // namespace
