@@ -4,33 +4,28 @@
 #include <span>
 #include <vector>
 
-#include "tools/packer/lz_token.h"
-
 // A stretch of the input coded in one mode.
 struct ModeRegion {
   std::uint32_t begin = 0;
   std::uint32_t end = 0;
-  int channels = 0;  // 0: normal mode, else audio mode with that many channels
+  int channels = 0;        // 0: normal mode, else audio mode with that many channels
+  double bitsPerByte = 0;  // audio only: as estimated for the region's last piece
 };
 
-// Chooses where the audio mode pays, piece by piece, and joins neighbouring pieces of the same
-// choice into regions.
+// Judges whether a piece of the input pays in the audio mode, and with how many channels.
 class AudioAnalyser {
  public:
   static constexpr std::uint32_t kPieceBytes = 32768;
 
-  // Against the bits of a normal-mode parse under codes fitted to it as a whole, with every
-  // channel count tried on every piece.
-  static std::vector<ModeRegion> Regions(std::span<const std::uint8_t> data,
-                                         std::span<const LzToken> tokens);
-  // For the fast levels: the best channel count for a piece judged on four slices of 768
-  // bytes from across it, and the bits the whole piece would take so.
+  // The best channel count for a piece and the bits the whole piece would take so: judged on
+  // the whole piece when thorough, else on four slices of 768 bytes from across it.
   struct Choice {
     int channels = 0;
     std::uint64_t bits = ~std::uint64_t{0};
   };
-  static Choice Sampled(std::span<const std::uint8_t> piece);
+  static Choice Best(std::span<const std::uint8_t> piece, bool thorough);
 
-  // Adds a piece to the regions, joining it to the last one when the choice is the same.
+  // Adds a piece to the regions, joining it to the last one when the choice is the same and,
+  // for audio, the estimated density is close, so that one table set suits both.
   static void Append(std::vector<ModeRegion>& regions, const ModeRegion& piece);
 };

@@ -14,7 +14,7 @@ namespace {
 
 struct LevelSettings {
   LazyParser::Settings lazy;
-  bool thoroughAudio;  // judge audio against the parse, or quickly before it
+  bool thoroughAudio;  // judge the audio mode on whole pieces, or on slices of them
   BlockSplitter::Settings split;
   bool optimal;
 };
@@ -24,8 +24,8 @@ constexpr std::uint32_t kUnlimited = 0xFFFFFFFF;
 constexpr std::uint32_t kOptimalBlockBytes = 1 << 20;
 constexpr MatchFinder::Settings kOptimalFinder = {256, 128, 3, 20, 20};
 constexpr std::size_t kLookAheadBits = 16;
-// Parsing is reported in steps of this many bytes.
-constexpr std::uint32_t kProgressStep = 1 << 20;
+// Level 5's share of the work that goes into its first, lazy parse.
+constexpr double kLazyShare = 0.1;
 
 LevelSettings SettingsFor(int level) {
   switch (level) {
@@ -57,8 +57,7 @@ class EntryCompression {
   std::vector<Block> Plan();
 
  private:
-  std::vector<LzToken> ParseLazily(const std::vector<ModeRegion>& regions, double share);
-  std::vector<LzToken> ParseChoosingAudio(std::vector<ModeRegion>& regions);
+  std::vector<LzToken> ParseChoosingModes(std::vector<ModeRegion>& regions);
   void Refine(std::vector<Block>& blocks);
   void Report(double done) const {
     if (progress_) progress_(std::min(done, 1.0));
@@ -69,31 +68,10 @@ class EntryCompression {
   const Method20Compressor::Progress& progress_;
 };
 
-std::vector<LzToken> EntryCompression::ParseLazily(const std::vector<ModeRegion>& regions,
-                                                   double share) {
-  LazyParser parser(data_, settings_.lazy);
-  CopyHistory history;
-  std::vector<LzToken> tokens;
-  for (const ModeRegion& region : regions) {
-    if (region.channels != 0) {
-      parser.Skip(region.begin, region.end);
-      continue;
-    }
-    for (std::uint32_t at = region.begin; at < region.end;) {
-      const std::uint32_t until = std::min<std::uint32_t>(region.end, at + kProgressStep);
-      // Steps never cross until, so the pieces join up exactly.
-      parser.Parse(at, until, history, tokens);
-      at = until;
-      Report(share * at / data_.size());
-    }
-  }
-  return tokens;
-}
-
-// The fast levels parse piece by piece and weigh a piece whose tokens stay dear against the
+// The input is parsed piece by piece, and a piece whose tokens stay dear is weighed against the
 // audio mode right away; a piece that goes to audio drops its tokens and hands the copy history
 // on as it found it. Its bytes stay in the chains, where later matches may find them.
-std::vector<LzToken> EntryCompression::ParseChoosingAudio(std::vector<ModeRegion>& regions) {
+std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion>& regions) {
   constexpr double kDearBitsPerByte = 3.0;
   LazyParser parser(data_, settings_.lazy);
   CopyHistory history;
@@ -108,35 +86,27 @@ std::vector<LzToken> EntryCompression::ParseChoosingAudio(std::vector<ModeRegion
     LzStatistics counts;
     counts.AddTokens(std::span(tokens).subspan(first), data_, begin);
     const std::uint64_t normalBits = EstimateBlockBits(counts);
-    int channels = 0;
+    ModeRegion region = {begin, end, 0};
     if (normalBits > kDearBitsPerByte * (end - begin)) {
-      const AudioAnalyser::Choice audio = AudioAnalyser::Sampled(data_.subspan(begin, end - begin));
-      if (audio.bits < normalBits) channels = audio.channels;
+      const AudioAnalyser::Choice audio =
+          AudioAnalyser::Best(data_.subspan(begin, end - begin), settings_.thoroughAudio);
+      if (audio.bits < normalBits) {
+        region.channels = audio.channels;
+        region.bitsPerByte = static_cast<double>(audio.bits) / (end - begin);
+        tokens.resize(first);
+        history = before;
+      }
     }
-    if (channels != 0) {
-      tokens.resize(first);
-      history = before;
-    }
-    AudioAnalyser::Append(regions, {begin, end, channels});
+    AudioAnalyser::Append(regions, region);
     begin = end;
-    Report(static_cast<double>(end) / size);
+    Report((settings_.optimal ? kLazyShare : 1.0) * end / size);
   }
   return tokens;
 }
 
 std::vector<Block> EntryCompression::Plan() {
-  const auto size = static_cast<std::uint32_t>(data_.size());
-  const double lazyShare = settings_.optimal ? 0.1 : 1.0;
   std::vector<ModeRegion> regions;
-  std::vector<LzToken> tokens;
-  if (settings_.thoroughAudio) {
-    tokens = ParseLazily({{0, size, 0}}, lazyShare);
-    regions = AudioAnalyser::Regions(data_, tokens);
-    // Audio stretches change the copy history the parse relied on after them.
-    if (regions.size() > 1 || regions[0].channels != 0) tokens = ParseLazily(regions, lazyShare);
-  } else {
-    tokens = ParseChoosingAudio(regions);
-  }
+  std::vector<LzToken> tokens = ParseChoosingModes(regions);
 
   std::vector<Block> blocks;
   const BlockSplitter splitter(settings_.split);
@@ -201,7 +171,7 @@ void EntryCompression::Refine(std::vector<Block>& blocks) {
       counts = newCounts;
     }
     history = bestHistory;
-    Report(0.1 + 0.9 * region.end / data_.size());
+    Report(kLazyShare + (1 - kLazyShare) * region.end / data_.size());
   }
 }
 
