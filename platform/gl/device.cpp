@@ -1,89 +1,10 @@
 #include "platform/gl/device.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gl/formats.h"
-#include "platform/gl/matrix_math.h"
 
 namespace {
-
-// Pre-transformed vertices land half a pixel short of OpenGL's pixel centres, so that Direct3D's
-// centres (at whole coordinates) meet OpenGL's; the small bias keeps edges that fall exactly on a
-// centre inside on the top and left and outside on the bottom and right, as Direct3D's rule has.
-constexpr float kPixelCentre = 0.5f - 1.0f / 256.0f;
-
-float AsFloat(DWORD bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-DWORD AsBits(float value) {
-  DWORD bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-void ColorToFloats(D3DCOLOR color, float out[4]) {
-  out[0] = static_cast<float>((color >> 16) & 0xFF) / 255.0f;
-  out[1] = static_cast<float>((color >> 8) & 0xFF) / 255.0f;
-  out[2] = static_cast<float>(color & 0xFF) / 255.0f;
-  out[3] = static_cast<float>(color >> 24) / 255.0f;
-}
-
-void CopyColor(const D3DCOLORVALUE& color, float out[4]) {
-  out[0] = color.r;
-  out[1] = color.g;
-  out[2] = color.b;
-  out[3] = color.a;
-}
-
-GLenum BlendFactor(DWORD blend) {
-  switch (blend) {
-    case D3DBLEND_ZERO:
-      return GL_ZERO;
-    case D3DBLEND_SRCCOLOR:
-      return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR:
-      return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA:
-      return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA:
-      return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA:
-      return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA:
-      return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR:
-      return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR:
-      return GL_ONE_MINUS_DST_COLOR;
-    default:
-      return GL_ONE;
-  }
-}
-
-GLenum CompareFunction(DWORD function) {
-  switch (function) {
-    case D3DCMP_NEVER:
-      return GL_NEVER;
-    case D3DCMP_LESS:
-      return GL_LESS;
-    case D3DCMP_EQUAL:
-      return GL_EQUAL;
-    case D3DCMP_LESSEQUAL:
-      return GL_LEQUAL;
-    case D3DCMP_GREATER:
-      return GL_GREATER;
-    case D3DCMP_NOTEQUAL:
-      return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL:
-      return GL_GEQUAL;
-    default:
-      return GL_ALWAYS;
-  }
-}
 
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
   switch (type) {
@@ -100,15 +21,6 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
     default:
       return GL_TRIANGLES;
   }
-}
-
-// The light Direct3D uses for an index that is enabled without ever being set.
-D3DLIGHT8 DefaultLight() {
-  D3DLIGHT8 light;
-  light.Type = D3DLIGHT_DIRECTIONAL;
-  light.Diffuse = {1, 1, 1, 0};
-  light.Direction = {0, 0, 1};
-  return light;
 }
 
 GlSurface* AsSurface(IDirect3DSurface8* surface) { return static_cast<GlSurface*>(surface); }
@@ -134,11 +46,6 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, SdlWindow* window)
   glBindVertexArray(vertexArray_);
   glGenFramebuffers(1, &framebuffer_);
   glGenFramebuffers(1, &presentFramebuffer_);
-  glGenSamplers(1, &sampler_);
-  glBindSampler(0, sampler_);
-  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glFrontFace(GL_CCW);
   program_.Use();
 }
 
@@ -153,7 +60,6 @@ GlDevice::~GlDevice() {
   backBuffer_.Reset();
   backBufferTexture_.Reset();
   autoDepth_.Reset();
-  glDeleteSamplers(1, &sampler_);
   glDeleteFramebuffers(1, &framebuffer_);
   glDeleteFramebuffers(1, &presentFramebuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
@@ -210,142 +116,13 @@ void GlDevice::SetPresentInterval() {
 }
 
 void GlDevice::RestoreDefaultState() {
-  renderStates_.fill(0);
-  auto& rs = renderStates_;
-  rs[D3DRS_ZENABLE] = parameters_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
-  rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
-  rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-  rs[D3DRS_ZWRITEENABLE] = TRUE;
-  rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-  rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-  rs[D3DRS_CULLMODE] = D3DCULL_CCW;
-  rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-  rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-  rs[D3DRS_FOGSTART] = AsBits(0.0f);
-  rs[D3DRS_FOGEND] = AsBits(1.0f);
-  rs[D3DRS_FOGDENSITY] = AsBits(1.0f);
-  rs[D3DRS_LIGHTING] = TRUE;
-  for (auto state :
-       {D3DRS_ZENABLE, D3DRS_FILLMODE, D3DRS_ZWRITEENABLE, D3DRS_ALPHATESTENABLE, D3DRS_SRCBLEND,
-        D3DRS_CULLMODE, D3DRS_ZFUNC, D3DRS_ALPHABLENDENABLE, D3DRS_FOGENABLE, D3DRS_SPECULARENABLE,
-        D3DRS_FOGCOLOR, D3DRS_FOGSTART, D3DRS_LIGHTING, D3DRS_AMBIENT}) {
-    ApplyRenderState(state);
-  }
-  samplerStates_ = {D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE};
-  ApplySampler();
+  state_.RestoreDefaults(parameters_.EnableAutoDepthStencil != FALSE);
   for (auto& texture : textures_) texture.Reset();
   glBindTexture(GL_TEXTURE_2D, 0);
-  block_.switches[3] = 0;
   streamSource_.Reset();
   indices_.Reset();
   fvf_ = 0;
   layout_ = VertexLayout::From(0);
-  world_ = view_ = projection_ = Identity();
-  lights_.clear();
-  SetMaterial(std::array<D3DMATERIAL8, 1>{}.data());
-  transformsDirty_ = lightsDirty_ = blockDirty_ = true;
-}
-
-void GlDevice::ApplyRenderState(D3DRENDERSTATETYPE state) {
-  const auto& rs = renderStates_;
-  switch (state) {
-    case D3DRS_ZENABLE:
-      if (rs[state] != D3DZB_FALSE) {
-        glEnable(GL_DEPTH_TEST);
-      } else {
-        glDisable(GL_DEPTH_TEST);
-      }
-      break;
-    case D3DRS_ZWRITEENABLE:
-      glDepthMask(rs[state] ? GL_TRUE : GL_FALSE);
-      break;
-    case D3DRS_ZFUNC:
-      glDepthFunc(CompareFunction(rs[state]));
-      break;
-    case D3DRS_FILLMODE:
-      glPolygonMode(GL_FRONT_AND_BACK, rs[state] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-      break;
-    case D3DRS_CULLMODE:
-      // Window coordinates here run like Direct3D's screen (y down), where OpenGL's
-      // counter-clockwise front face is Direct3D's clockwise triangle.
-      if (rs[state] == D3DCULL_NONE) {
-        glDisable(GL_CULL_FACE);
-      } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(rs[state] == D3DCULL_CW ? GL_FRONT : GL_BACK);
-      }
-      break;
-    case D3DRS_ALPHABLENDENABLE:
-      if (rs[state]) {
-        glEnable(GL_BLEND);
-      } else {
-        glDisable(GL_BLEND);
-      }
-      break;
-    case D3DRS_SRCBLEND:
-    case D3DRS_DESTBLEND:
-      glBlendFunc(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]));
-      break;
-    case D3DRS_ALPHATESTENABLE:
-    case D3DRS_ALPHAFUNC:
-    case D3DRS_ALPHAREF:
-      block_.modes[1] = rs[D3DRS_ALPHATESTENABLE] ? static_cast<int>(rs[D3DRS_ALPHAFUNC]) : 0;
-      block_.modes[2] = static_cast<int>(std::min<DWORD>(rs[D3DRS_ALPHAREF], 255));
-      blockDirty_ = true;
-      break;
-    case D3DRS_FOGENABLE:
-    case D3DRS_FOGTABLEMODE:
-    case D3DRS_FOGVERTEXMODE: {
-      // Fog is computed per pixel from the eye-space depth in either mode.
-      const DWORD mode =
-          rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-      block_.modes[0] = rs[D3DRS_FOGENABLE] ? static_cast<int>(mode) : 0;
-      blockDirty_ = true;
-      break;
-    }
-    case D3DRS_FOGCOLOR:
-      ColorToFloats(rs[state], block_.fogColor);
-      blockDirty_ = true;
-      break;
-    case D3DRS_FOGSTART:
-    case D3DRS_FOGEND:
-    case D3DRS_FOGDENSITY:
-      block_.fogParameters[0] = AsFloat(rs[D3DRS_FOGSTART]);
-      block_.fogParameters[1] = AsFloat(rs[D3DRS_FOGEND]);
-      block_.fogParameters[2] = AsFloat(rs[D3DRS_FOGDENSITY]);
-      blockDirty_ = true;
-      break;
-    case D3DRS_SPECULARENABLE:
-      block_.switches[2] = rs[state] ? 1 : 0;
-      blockDirty_ = true;
-      break;
-    case D3DRS_LIGHTING:
-      block_.switches[1] = rs[state] ? 1 : 0;
-      blockDirty_ = true;
-      break;
-    case D3DRS_AMBIENT:
-      ColorToFloats(rs[state], block_.globalAmbient);
-      blockDirty_ = true;
-      break;
-    default:
-      // Dithering has no meaning on 8-bit channels, Phong shading is Gouraud as on the
-      // original platform, and texture wrapping only changes how coordinates that cross an
-      // edge are interpolated: they are kept and take no effect.
-      break;
-  }
-}
-
-void GlDevice::ApplySampler() {
-  const bool linearMag = samplerStates_[0] == D3DTEXF_LINEAR;
-  const bool linearMin = samplerStates_[1] == D3DTEXF_LINEAR;
-  GLenum minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
-  if (samplerStates_[2] == D3DTEXF_POINT) {
-    minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-  } else if (samplerStates_[2] == D3DTEXF_LINEAR) {
-    minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-  }
-  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
-  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
 }
 
 void GlDevice::AttachTargets() {
@@ -363,19 +140,6 @@ void GlDevice::AttachTargets() {
   whole.Width = color->width();
   whole.Height = color->height();
   SetViewport(&whole);
-}
-
-void GlDevice::UpdateViewportBlock() {
-  const float width = static_cast<float>(viewport_.Width);
-  const float height = static_cast<float>(viewport_.Height);
-  block_.viewport[0] = static_cast<float>(viewport_.X);
-  block_.viewport[1] = static_cast<float>(viewport_.Y);
-  block_.viewport[2] = 2.0f / width;
-  block_.viewport[3] = 2.0f / height;
-  block_.pixelShift[0] = 2.0f * kPixelCentre / width;
-  block_.pixelShift[1] = 2.0f * kPixelCentre / height;
-  block_.pixelShift[2] = kPixelCentre;
-  blockDirty_ = true;
 }
 
 GlDevice::Cooperation GlDevice::CheckCooperation() {
@@ -491,7 +255,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     glClear(mask);
     if (partial) glDisable(GL_SCISSOR_TEST);
   }
-  if (flags & D3DCLEAR_ZBUFFER) ApplyRenderState(D3DRS_ZWRITEENABLE);
+  if (flags & D3DCLEAR_ZBUFFER) state_.Reapply({D3DRS_ZWRITEENABLE});
   return D3D_OK;
 }
 
@@ -538,16 +302,12 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT8* viewport) {
   glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
              static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
   glDepthRange(viewport_.MinZ, viewport_.MaxZ);
-  UpdateViewportBlock();
+  state_.SetViewport(viewport_);
   return D3D_OK;
 }
 
 HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-  if (static_cast<DWORD>(state) >= renderStates_.size()) return D3DERR_INVALIDCALL;
-  if (renderStates_[state] == value) return D3D_OK;
-  renderStates_[state] = value;
-  ApplyRenderState(state);
-  return D3D_OK;
+  return state_.SetRenderState(state, value);
 }
 
 HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
@@ -555,9 +315,7 @@ HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE sta
   if (state < D3DTSS_MAGFILTER || state > D3DTSS_MIPFILTER) return D3DERR_INVALIDCALL;
   // Stages above 0 are disabled in their default operations, so their filters show nowhere.
   if (stage != 0) return D3D_OK;
-  samplerStates_[state - D3DTSS_MAGFILTER] = value;
-  ApplySampler();
-  return D3D_OK;
+  return state_.SetSamplerState(state, value);
 }
 
 HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
@@ -565,76 +323,31 @@ HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
   textures_[stage] = Ref<IDirect3DTexture8>::Share(texture);
   if (stage == 0) {
     glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GlTexture*>(texture)->name() : 0);
-    const int textured = texture ? 1 : 0;
-    if (block_.switches[3] != textured) {
-      block_.switches[3] = textured;
-      blockDirty_ = true;
-    }
+    state_.SetTextured(texture != nullptr);
   }
   return D3D_OK;
 }
 
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-  if (!matrix) return D3DERR_INVALIDCALL;
-  switch (state) {
-    case D3DTS_WORLD:
-      world_ = *matrix;
-      break;
-    case D3DTS_VIEW:
-      view_ = *matrix;
-      lightsDirty_ = true;
-      break;
-    case D3DTS_PROJECTION:
-      projection_ = *matrix;
-      break;
-    default:
-      return D3DERR_INVALIDCALL;
-  }
-  transformsDirty_ = true;
-  return D3D_OK;
+  return state_.SetTransform(state, matrix);
 }
 
 HRESULT GlDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
-  if (!light) return D3DERR_INVALIDCALL;
-  lights_[index].light = *light;
-  lightsDirty_ = true;
-  return D3D_OK;
+  return state_.SetLight(index, light);
 }
 
 HRESULT GlDevice::LightEnable(DWORD index, BOOL enable) {
-  auto found = lights_.find(index);
-  if (found == lights_.end()) found = lights_.emplace(index, LightSlot{DefaultLight()}).first;
-  found->second.enabled = enable != FALSE;
-  lightsDirty_ = true;
-  return D3D_OK;
+  return state_.LightEnable(index, enable);
 }
 
-HRESULT GlDevice::SetMaterial(const D3DMATERIAL8* material) {
-  if (!material) return D3DERR_INVALIDCALL;
-  CopyColor(material->Diffuse, block_.materialDiffuse);
-  CopyColor(material->Ambient, block_.materialAmbient);
-  CopyColor(material->Specular, block_.materialSpecular);
-  CopyColor(material->Emissive, block_.materialEmissive);
-  block_.materialPower[0] = material->Power;
-  blockDirty_ = true;
-  return D3D_OK;
-}
+HRESULT GlDevice::SetMaterial(const D3DMATERIAL8* material) { return state_.SetMaterial(material); }
 
 HRESULT GlDevice::SetVertexShader(DWORD fvf) {
   const DWORD position = fvf & D3DFVF_POSITION_MASK;
   if (position != D3DFVF_XYZ && position != D3DFVF_XYZRHW) return D3DERR_INVALIDCALL;
   fvf_ = fvf;
   layout_ = VertexLayout::From(fvf);
-  const int pretransformed = layout_.pretransformed ? 1 : 0;
-  const int diffuse = layout_.diffuse >= 0 ? 1 : 0;
-  const int specular = layout_.specular >= 0 ? 1 : 0;
-  if (block_.switches[0] != pretransformed || block_.vertexColors[0] != diffuse ||
-      block_.vertexColors[1] != specular) {
-    block_.switches[0] = pretransformed;
-    block_.vertexColors[0] = diffuse;
-    block_.vertexColors[1] = specular;
-    blockDirty_ = true;
-  }
+  state_.SetVertexLayout(layout_);
   return D3D_OK;
 }
 
@@ -649,51 +362,6 @@ HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex
   indices_ = Ref<IDirect3DIndexBuffer8>::Share(buffer);
   baseVertex_ = baseVertexIndex;
   return D3D_OK;
-}
-
-void GlDevice::UpdateTransforms() {
-  const D3DMATRIX worldView = Multiply(world_, view_);
-  const D3DMATRIX normals = InverseTranspose(worldView);
-  std::memcpy(block_.worldView, &worldView, sizeof block_.worldView);
-  std::memcpy(block_.projection, &projection_, sizeof block_.projection);
-  std::memcpy(block_.normalMatrix, &normals, sizeof block_.normalMatrix);
-  transformsDirty_ = false;
-  blockDirty_ = true;
-}
-
-void GlDevice::UpdateLights() {
-  // Lights are given in world space and lit in eye space, with the view of the draw.
-  int count = 0;
-  for (const auto& [index, slot] : lights_) {
-    if (!slot.enabled || count == kMaxActiveLights) continue;
-    const D3DLIGHT8& light = slot.light;
-    auto& out = block_.lights[count++];
-    CopyColor(light.Diffuse, out.diffuse);
-    CopyColor(light.Specular, out.specular);
-    CopyColor(light.Ambient, out.ambient);
-    const D3DVECTOR position = TransformPoint(light.Position, view_);
-    D3DVECTOR direction = TransformDirection(light.Direction, view_);
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
-                                   direction.z * direction.z);
-    if (length > 0) direction = {direction.x / length, direction.y / length, direction.z / length};
-    out.position[0] = position.x;
-    out.position[1] = position.y;
-    out.position[2] = position.z;
-    out.position[3] = static_cast<float>(light.Type);
-    out.direction[0] = direction.x;
-    out.direction[1] = direction.y;
-    out.direction[2] = direction.z;
-    out.attenuation[0] = light.Attenuation0;
-    out.attenuation[1] = light.Attenuation1;
-    out.attenuation[2] = light.Attenuation2;
-    out.attenuation[3] = light.Range;
-    out.spot[0] = std::cos(light.Theta / 2);
-    out.spot[1] = std::cos(light.Phi / 2);
-    out.spot[2] = light.Falloff;
-  }
-  block_.modes[3] = count;
-  lightsDirty_ = false;
-  blockDirty_ = true;
 }
 
 void GlDevice::BindAttributes(const VertexLayout& layout, GLuint buffer, UINT stride) {
@@ -753,12 +421,7 @@ void GlDevice::ForgetBufferBindings() {
 }
 
 void GlDevice::PrepareDraw(const VertexLayout& layout, GLuint buffer, UINT stride) {
-  if (transformsDirty_) UpdateTransforms();
-  if (lightsDirty_) UpdateLights();
-  if (blockDirty_) {
-    program_.Upload(block_);
-    blockDirty_ = false;
-  }
+  state_.Flush(program_);
   BindAttributes(layout, buffer, stride);
 }
 
@@ -891,13 +554,13 @@ void GlDevice::DrawCoverage(const std::uint32_t* texels, int width, int height, 
 
   // The image's own pipeline: pre-transformed, textured, nothing else; coverage adds to the
   // target's alpha so that text drawn on a transparent target keeps its shape there.
-  const FixedFunctionBlock saved = block_;
-  block_.switches[0] = 1;
-  block_.switches[1] = block_.switches[2] = 0;
-  block_.switches[3] = 1;
-  block_.modes[0] = block_.modes[1] = 0;
-  block_.vertexColors[0] = 1;
-  program_.Upload(block_);
+  FixedFunctionBlock overlay = state_.block();
+  overlay.switches[0] = 1;
+  overlay.switches[1] = overlay.switches[2] = 0;
+  overlay.switches[3] = 1;
+  overlay.modes[0] = overlay.modes[1] = 0;
+  overlay.vertexColors[0] = 1;
+  program_.Upload(overlay);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -928,13 +591,10 @@ void GlDevice::DrawCoverage(const std::uint32_t* texels, int width, int height, 
 
   glDisable(GL_SCISSOR_TEST);
   glDeleteTextures(1, &image);
-  glBindSampler(0, sampler_);
+  glBindSampler(0, state_.sampler());
   auto* bound = static_cast<GlTexture*>(textures_[0].get());
   glBindTexture(GL_TEXTURE_2D, bound ? bound->name() : 0);
-  block_ = saved;
-  blockDirty_ = true;
-  for (auto state :
-       {D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_FILLMODE, D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND}) {
-    ApplyRenderState(state);
-  }
+  state_.Invalidate();
+  state_.Reapply(
+      {D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_FILLMODE, D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND});
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <memory>
 #include <optional>
 
 #include "platform/d3d8.h"
 #include "platform/gl/fixed_function.h"
 #include "platform/gl/gl_context.h"
+#include "platform/gl/pipeline_state.h"
 #include "platform/gl/resources.h"
 #include "platform/gl/retrace_pacer.h"
 #include "platform/gl/sdl_window.h"
@@ -80,10 +80,7 @@ class GlDevice final : public IDirect3DDevice8 {
 
   HRESULT MakeSwapChain(const D3DPRESENT_PARAMETERS& parameters);
   void RestoreDefaultState();
-  void ApplyRenderState(D3DRENDERSTATETYPE state);
-  void ApplySampler();
   void AttachTargets();
-  void UpdateViewportBlock();
   void SetPresentInterval();
   Cooperation CheckCooperation();
 
@@ -94,8 +91,6 @@ class GlDevice final : public IDirect3DDevice8 {
   // After a draw from the show's own buffers: their names may be deleted and reused, so the
   // next draw binds afresh. Only the device's stream buffers stay bound across draws.
   void ForgetBufferBindings();
-  void UpdateTransforms();
-  void UpdateLights();
 
   std::shared_ptr<GlContext> context_;
   SdlWindow* window_;
@@ -105,14 +100,10 @@ class GlDevice final : public IDirect3DDevice8 {
   std::optional<RetracePacer> pacer_;
 
   FixedFunctionProgram program_;
-  FixedFunctionBlock block_{};
-  bool blockDirty_ = true;
-  bool transformsDirty_ = true;
-  bool lightsDirty_ = true;
+  PipelineState state_;
   GLuint vertexArray_ = 0;
   GLuint framebuffer_ = 0;
   GLuint presentFramebuffer_ = 0;
-  GLuint sampler_ = 0;
   StreamBuffer streamVertices_{GL_ARRAY_BUFFER};
   StreamBuffer streamIndices_{GL_ELEMENT_ARRAY_BUFFER};
   struct AttributeBinding {
@@ -133,17 +124,7 @@ class GlDevice final : public IDirect3DDevice8 {
   Ref<IDirect3DIndexBuffer8> indices_;
   UINT baseVertex_ = 0;
 
-  std::array<DWORD, 256> renderStates_{};
-  std::array<DWORD, 3> samplerStates_{};  // MAGFILTER, MINFILTER, MIPFILTER of stage 0
   DWORD fvf_ = 0;
   VertexLayout layout_;
   D3DVIEWPORT8 viewport_{};
-  D3DMATRIX world_{};
-  D3DMATRIX view_{};
-  D3DMATRIX projection_{};
-  struct LightSlot {
-    D3DLIGHT8 light;
-    bool enabled = false;
-  };
-  std::map<DWORD, LightSlot> lights_;
 };

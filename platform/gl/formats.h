@@ -26,3 +26,11 @@ inline GLenum DepthFormatInternal(D3DFORMAT format) {
 }
 
 inline bool HasStencil(D3DFORMAT format) { return format == D3DFMT_D24S8; }
+
+// A D3DCOLOR (A8R8G8B8) as red, green, blue and alpha from 0 to 1.
+inline void ColorToFloats(D3DCOLOR color, float out[4]) {
+  out[0] = static_cast<float>((color >> 16) & 0xFF) / 255.0f;
+  out[1] = static_cast<float>((color >> 8) & 0xFF) / 255.0f;
+  out[2] = static_cast<float>(color & 0xFF) / 255.0f;
+  out[3] = static_cast<float>(color >> 24) / 255.0f;
+}
