@@ -36,10 +36,19 @@ AudioAnalyser::Choice AudioAnalyser::Best(std::span<const std::uint8_t> piece, b
   return best;
 }
 
+namespace {
+bool Close(double a, double b) { return std::abs(a - b) <= kSameDensity * std::max(a, b); }
+}  // namespace
+
+bool AudioAnalyser::Continues(const ModeRegion& region, const Choice& piece,
+                              std::size_t pieceBytes) {
+  return region.channels != 0 && region.channels == piece.channels &&
+         Close(region.bitsPerByte, static_cast<double>(piece.bits) / pieceBytes);
+}
+
 void AudioAnalyser::Append(std::vector<ModeRegion>& regions, const ModeRegion& piece) {
   if (!regions.empty() && regions.back().channels == piece.channels &&
-      std::abs(regions.back().bitsPerByte - piece.bitsPerByte) <=
-          kSameDensity * std::max(regions.back().bitsPerByte, piece.bitsPerByte)) {
+      Close(regions.back().bitsPerByte, piece.bitsPerByte)) {
     regions.back().end = piece.end;
     regions.back().bitsPerByte = piece.bitsPerByte;
   } else {

@@ -25,6 +25,10 @@ class AudioAnalyser {
   };
   static Choice Best(std::span<const std::uint8_t> piece, bool thorough);
 
+  // Whether a piece of this choice carries on an audio region: the same channel count and a
+  // density within 15%.
+  static bool Continues(const ModeRegion& region, const Choice& piece, std::size_t pieceBytes);
+
   // Adds a piece to the regions, joining it to the last one when the choice is the same and,
   // for audio, the estimated density is close, so that one table set suits both.
   static void Append(std::vector<ModeRegion>& regions, const ModeRegion& piece);

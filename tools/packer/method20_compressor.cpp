@@ -1,6 +1,7 @@
 #include "tools/packer/method20_compressor.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "tools/packer/audio_analyser.h"
@@ -70,7 +71,8 @@ class EntryCompression {
 
 // The input is parsed piece by piece, and a piece whose tokens stay dear is weighed against the
 // audio mode right away; a piece that goes to audio drops its tokens and hands the copy history
-// on as it found it. Its bytes stay in the chains, where later matches may find them.
+// on as it found it. Its bytes stay in the chains, where later matches may find them. Pieces
+// that carry on the sound before them skip the parse: the chains then never see their bytes.
 std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion>& regions) {
   constexpr double kDearBitsPerByte = 3.0;
   LazyParser parser(data_, settings_.lazy);
@@ -79,22 +81,33 @@ std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion
   const auto size = static_cast<std::uint32_t>(data_.size());
   for (std::uint32_t begin = 0; begin < size;) {
     const std::uint32_t end = std::min(size, begin + AudioAnalyser::kPieceBytes);
-    const CopyHistory before = history;
-    const std::size_t first = tokens.size();
-    parser.Parse(begin, end, history, tokens);
-    // The piece's tokens under codes fitted to them, as a block of their own would take.
-    LzStatistics counts;
-    counts.AddTokens(std::span(tokens).subspan(first), data_, begin);
-    const std::uint64_t normalBits = EstimateBlockBits(counts);
+    const auto piece = data_.subspan(begin, end - begin);
     ModeRegion region = {begin, end, 0};
-    if (normalBits > kDearBitsPerByte * (end - begin)) {
-      const AudioAnalyser::Choice audio =
-          AudioAnalyser::Best(data_.subspan(begin, end - begin), settings_.thoroughAudio);
-      if (audio.bits < normalBits) {
-        region.channels = audio.channels;
-        region.bitsPerByte = static_cast<double>(audio.bits) / (end - begin);
-        tokens.resize(first);
-        history = before;
+    auto takeAudio = [&](const AudioAnalyser::Choice& audio) {
+      region.channels = audio.channels;
+      region.bitsPerByte = static_cast<double>(audio.bits) / piece.size();
+    };
+    // A piece that looks like more of the sound before it is not parsed at all.
+    std::optional<AudioAnalyser::Choice> audio;
+    if (!regions.empty() && regions.back().channels != 0) {
+      audio = AudioAnalyser::Best(piece, settings_.thoroughAudio);
+      if (AudioAnalyser::Continues(regions.back(), *audio, piece.size())) takeAudio(*audio);
+    }
+    if (region.channels == 0) {
+      const CopyHistory before = history;
+      const std::size_t first = tokens.size();
+      parser.Parse(begin, end, history, tokens);
+      // The piece's tokens under codes fitted to them, as a block of their own would take.
+      LzStatistics counts;
+      counts.AddTokens(std::span(tokens).subspan(first), data_, begin);
+      const std::uint64_t normalBits = EstimateBlockBits(counts);
+      if (normalBits > kDearBitsPerByte * piece.size()) {
+        if (!audio) audio = AudioAnalyser::Best(piece, settings_.thoroughAudio);
+        if (audio->bits < normalBits) {
+          takeAudio(*audio);
+          tokens.resize(first);
+          history = before;
+        }
       }
     }
     AudioAnalyser::Append(regions, region);
