@@ -17,8 +17,13 @@ using BOOL = std::int32_t;
 using HRESULT = std::int32_t;
 using D3DCOLOR = std::uint32_t;
 
+// GLib and others define these as macros with the same values; theirs then stand.
+#ifndef TRUE
 inline constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
 inline constexpr BOOL FALSE = 0;
+#endif
 
 inline constexpr HRESULT D3D_OK = 0;
 inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
