@@ -20,13 +20,15 @@ if [[ -f "$fixture" ]] && command -v unar >/dev/null; then
   "$demotool" pack -o "$work/rar2.dat" --level 5 --root "$work/rar2" "$work/rar2" >/dev/null
   "$demotool" list --json "$work/rar2.dat" | python3 -c '
 import json, sys
-reference = {"exe/test.exe": 18349, "jpg/test.jpg": 38952}
+reference = {"exe/test.exe": 18349, "jpg/test.jpg": 38952}  # the text file took 2706
 entries = json.load(sys.stdin)["entries"]
 total = 0
 for e in entries:
     ref = reference.get(e["name"], 2706)
     total += e["packedSize"]
-    name, size, packed = e["name"], e["unpackedSize"], e["packedSize"]
+    # Names come as Latin-1 code points of their bytes; the last one is UTF-8 text.
+    name = e["name"].encode("latin-1").decode("utf-8", "replace")
+    size, packed = e["unpackedSize"], e["packedSize"]
     print(f"  {name:16} {size:7} bytes -> {packed:6} (real tool {ref})")
 print(f"  total {total} bytes (real tool 60007)")'
 else
