@@ -425,11 +425,15 @@ void GlDevice::PrepareDraw(const VertexLayout& layout, GLuint buffer, UINT strid
   BindAttributes(layout, buffer, stride);
 }
 
+bool GlDevice::FitsStride(UINT stride) const {
+  return fvf_ != 0 && stride >= static_cast<UINT>(layout_.size);
+}
+
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitives) {
   const UINT count = VertexCount(type, primitives);
   if (count == 0) return D3D_OK;
   auto* buffer = static_cast<GlVertexBuffer*>(streamSource_.get());
-  if (!buffer || fvf_ == 0 || streamStride_ == 0) return D3DERR_INVALIDCALL;
+  if (!buffer || !FitsStride(streamStride_)) return D3DERR_INVALIDCALL;
   const UINT available = buffer->length() / streamStride_;
   if (startVertex > available || count > available - startVertex) return D3DERR_INVALIDCALL;
   PrepareDraw(layout_, buffer->name(), streamStride_);
@@ -444,7 +448,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
   if (count == 0) return D3D_OK;
   auto* buffer = static_cast<GlVertexBuffer*>(streamSource_.get());
   auto* indices = static_cast<GlIndexBuffer*>(indices_.get());
-  if (!buffer || !indices || fvf_ == 0 || streamStride_ == 0) return D3DERR_INVALIDCALL;
+  if (!buffer || !indices || !FitsStride(streamStride_)) return D3DERR_INVALIDCALL;
   // Refuses any draw whose indices could reach past the vertices.
   const UINT available = buffer->length() / streamStride_;
   if (startIndex > indices->count() || count > indices->count() - startIndex ||
@@ -466,7 +470,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, const 
                                   UINT stride) {
   const UINT count = VertexCount(type, primitives);
   if (count == 0) return D3D_OK;
-  if (!vertices || stride == 0 || fvf_ == 0) return D3DERR_INVALIDCALL;
+  if (!vertices || !FitsStride(stride)) return D3DERR_INVALIDCALL;
   BindArrayBuffer(streamVertices_.name());
   const std::size_t offset = streamVertices_.Append(vertices, std::size_t{count} * stride, stride);
   PrepareDraw(layout_, streamVertices_.name(), stride);
@@ -483,7 +487,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
                                          UINT stride) {
   const UINT count = VertexCount(type, primitives);
   if (count == 0) return D3D_OK;
-  if (!indices || !vertexData || stride == 0 || fvf_ == 0) return D3DERR_INVALIDCALL;
+  if (!indices || !vertexData || !FitsStride(stride)) return D3DERR_INVALIDCALL;
   if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
   const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
   const std::uint64_t vertexCount = std::uint64_t{minIndex} + vertices;

@@ -88,6 +88,8 @@ class GlDevice final : public IDirect3DDevice8 {
   void PrepareDraw(const VertexLayout& layout, GLuint buffer, UINT stride);
   void BindAttributes(const VertexLayout& layout, GLuint buffer, UINT stride);
   void BindArrayBuffer(GLuint buffer);
+  // A vertex format is set and a vertex of it fits in the stride, so no draw reads past its data.
+  bool FitsStride(UINT stride) const;
   // After a draw from the show's own buffers: their names may be deleted and reused, so the
   // next draw binds afresh. Only the device's stream buffers stay bound across draws.
   void ForgetBufferBindings();

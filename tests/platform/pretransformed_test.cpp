@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "device_fixture.h"
 
 namespace {
@@ -84,6 +86,35 @@ TEST_F(PretransformedTest, OnePixelLineStripLandsOnThePixelsNamed) {
     EXPECT_TRUE(lit(x, 15)) << "bottom edge at x " << x;
     EXPECT_FALSE(lit(x, 4) || lit(x, 6) || lit(x, 14) || lit(x, 16)) << "beside the edges";
   }
+}
+
+TEST_F(PretransformedTest, RefusesDrawsThatWouldReadPastTheirVertices) {
+  const ColorVertex strip[4] = {};
+  device_->SetVertexShader(kColorVertexFormat);
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, 16))
+      << "stride shorter than a vertex";
+  const WORD indices[3] = {0, 1, 4};
+  EXPECT_EQ(D3DERR_INVALIDCALL,
+            device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, indices, D3DFMT_INDEX16,
+                                            strip, sizeof(ColorVertex)))
+      << "an index past the vertices";
+
+  Ref<IDirect3DVertexBuffer8> vertices;
+  Ref<IDirect3DIndexBuffer8> stored;
+  ASSERT_EQ(D3D_OK, device_->CreateVertexBuffer(sizeof strip, 0, kColorVertexFormat,
+                                                D3DPOOL_MANAGED, vertices.Receive()));
+  ASSERT_EQ(D3D_OK, device_->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                               stored.Receive()));
+  BYTE* data = nullptr;
+  ASSERT_EQ(D3D_OK, stored->Lock(0, 0, &data, 0));
+  std::memcpy(data, indices, sizeof indices);
+  stored->Unlock();
+  device_->SetStreamSource(0, vertices.get(), sizeof(ColorVertex));
+  device_->SetIndices(stored.get(), 0);
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 1));
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1))
+      << "vertices 2 to 4 of 4";
+  EXPECT_EQ(D3D_OK, device_->DrawPrimitive(D3DPT_TRIANGLELIST, 1, 1));
 }
 
 TEST_F(PretransformedTest, NeverLitEvenWithLightingOn) {
