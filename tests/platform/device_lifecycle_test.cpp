@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "device_fixture.h"
+#include "platform/gl/sdl_window.h"
 #include "platform/testing.h"
 
 namespace {
@@ -30,6 +32,28 @@ TEST_F(DeviceLossTest, LostWithoutFocusThenNotResetUntilReset) {
   ASSERT_EQ(D3D_OK, device_->Reset(&parameters));
   EXPECT_EQ(D3D_OK, device_->TestCooperativeLevel());
   EXPECT_EQ(D3D_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(DeviceLossTest, FocusEventsOfTheWindowSystemLoseAndRegainTheDevice) {
+  // The window manager's events, as SDL delivers them to a full-screen window.
+  const Uint32 id = SDL_GetWindowID(static_cast<SdlWindow*>(window_.get())->handle());
+  auto deliver = [&](SDL_WindowEventID kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(kind);
+    event.window.windowID = id;
+    SDL_PushEvent(&event);
+    std::optional<WindowEvent> seen;
+    while (auto next = window_->Poll()) seen = next;
+    return seen;
+  };
+  EXPECT_EQ(WindowEvent::FocusLost, deliver(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_EQ(D3DERR_DEVICELOST, device_->TestCooperativeLevel());
+  EXPECT_EQ(WindowEvent::FocusGained, deliver(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_EQ(D3DERR_DEVICENOTRESET, device_->TestCooperativeLevel());
+  D3DPRESENT_PARAMETERS parameters = Parameters();
+  EXPECT_EQ(D3D_OK, device_->Reset(&parameters));
+  EXPECT_EQ(WindowEvent::Close, deliver(SDL_WINDOWEVENT_CLOSE));
 }
 
 TEST_F(DeviceLossTest, ResetWaitsForEveryDefaultPoolResource) {
