@@ -178,6 +178,26 @@ TEST_F(DeviceStateTest, PhongShadesAsGouraudAndWrapIsAccepted) {
   EXPECT_EQ(gouraud, draw());
 }
 
+TEST_F(DeviceStateTest, ClearsReachTheViewportOnly) {
+  D3DVIEWPORT8 viewport{10, 10, 20, 20, 0, 1};
+  device_->SetViewport(&viewport);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0);
+  const D3DRECT corner{0, 0, 15, 15};
+  device_->Clear(1, &corner, D3DCLEAR_TARGET, kGreen, 1.0f, 0);
+  EXPECT_EQ(0xFF000000u, Pixel(5, 5)) << "outside the viewport";
+  EXPECT_EQ(kGreen, Pixel(12, 12)) << "inside the rectangle and the viewport";
+  EXPECT_EQ(kRed, Pixel(20, 20)) << "inside the viewport only";
+  EXPECT_EQ(0xFF000000u, Pixel(35, 35)) << "beyond the viewport";
+  // A new target brings back the whole-target viewport.
+  Ref<IDirect3DSurface8> backBuffer;
+  device_->GetRenderTarget(backBuffer.Receive());
+  device_->SetRenderTarget(backBuffer.get(), nullptr);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0);
+  EXPECT_EQ(kRed, Pixel(63, 47));
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0))
+      << "no depth surface to clear";
+}
+
 struct CullCase {
   D3DCULL mode;
   bool clockwise;
