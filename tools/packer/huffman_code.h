@@ -30,7 +30,6 @@ class PrefixCode {
 
   void Write(BitWriter& out, int symbol) const { out.Put(codes_[symbol], lengths_[symbol]); }
   int length(int symbol) const { return lengths_[symbol]; }
-  const std::vector<std::uint8_t>& lengths() const { return lengths_; }
 
  private:
   std::vector<std::uint8_t> lengths_;

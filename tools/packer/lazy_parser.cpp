@@ -139,7 +139,3 @@ void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& hist
     if (position < end) current = Best(position, end, history);
   }
 }
-
-void LazyParser::Skip(std::uint32_t begin, std::uint32_t end) {
-  for (std::uint32_t p = begin; p < end; ++p) finder_.Skip(p);
-}

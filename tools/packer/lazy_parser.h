@@ -23,10 +23,9 @@ class LazyParser {
   LazyParser(std::span<const std::uint8_t> data, const Settings& settings);
 
   // Parses [begin, end), continuing the history, which it updates. Ranges must come in order;
-  // a range left out must be passed to Skip so that later matches can reach into it.
+  // later matches never reach into a range left out.
   void Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& history,
              std::vector<LzToken>& out);
-  void Skip(std::uint32_t begin, std::uint32_t end);
 
  private:
   struct Candidate {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/packer/method20_compressor.h"
+
 // One file to pack and the name it gets in the archive.
 struct PackInput {
   std::string path;
@@ -14,7 +16,7 @@ struct PackInput {
 
 struct PackOptions {
   bool store = false;  // every entry stored, nothing compressed
-  int level = 3;       // 1..5
+  int level = Method20Compressor::kDefaultLevel;
   bool scramble = false;
   // The date and time of every entry, as Unix seconds; unset: each file's modification time.
   std::optional<std::int64_t> fixedTime;
