@@ -29,7 +29,6 @@ class PrefixCode {
   explicit PrefixCode(std::span<const std::uint8_t> lengths);
 
   void Write(BitWriter& out, int symbol) const { out.Put(codes_[symbol], lengths_[symbol]); }
-  int length(int symbol) const { return lengths_[symbol]; }
 
  private:
   std::vector<std::uint8_t> lengths_;
