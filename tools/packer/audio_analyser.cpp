@@ -9,7 +9,7 @@ using namespace method20;
 
 namespace {
 constexpr int kSampleSlices = 4;
-constexpr std::size_t kSliceBytes = 768;
+constexpr std::size_t kSliceBytes = 512;
 constexpr double kSameDensity = 0.15;
 }  // namespace
 

@@ -18,7 +18,7 @@ class AudioAnalyser {
   static constexpr std::uint32_t kPieceBytes = 32768;
 
   // The best channel count for a piece and the bits the whole piece would take so: judged on
-  // the whole piece when thorough, else on four slices of 768 bytes from across it.
+  // the whole piece when thorough, else on four slices of 512 bytes from across it.
   struct Choice {
     int channels = 0;
     std::uint64_t bits = ~std::uint64_t{0};
