@@ -198,7 +198,8 @@ std::vector<std::uint8_t> Method20Compressor::Compress(std::span<const std::uint
                                                        CompressionStatistics* statistics,
                                                        const Progress& progress) const {
   if (data.empty()) return {};
-  if (data.size() >= 0xFFFFFFFFu) throw std::length_error("entry too large to compress");
+  // The decoder counts the bytes still due in a signed 32-bit number.
+  if (data.size() > 0x7FFFFFFF) throw std::length_error("entry too large to compress");
   const LevelSettings settings = SettingsFor(level_);
   EntryCompression entry(data, settings, progress);
   const std::vector<Block> blocks = entry.Plan();

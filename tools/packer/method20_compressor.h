@@ -27,6 +27,8 @@ class Method20Compressor {
 
   explicit Method20Compressor(int level);
 
+  // Entries of 2 GiB or more are refused (std::length_error); an empty entry gives no bytes,
+  // and is best stored.
   std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data,
                                      CompressionStatistics* statistics = nullptr,
                                      const Progress& progress = {}) const;

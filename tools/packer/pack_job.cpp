@@ -22,7 +22,9 @@ namespace {
 // window the method uses. Readers that size their window by it need it.
 constexpr std::uint16_t kWindowFlags = 0x0080;
 constexpr std::uint8_t kMethodBase = 0x30;  // compressed entries carry 0x30 + level
-constexpr std::uint64_t kMaxEntryBytes = 0xFFFFFFFFu;
+// The decoder counts an entry's bytes in a signed 32-bit number; archive positions are 32-bit.
+constexpr std::uint64_t kMaxEntryBytes = 0x7FFFFFFF;
+constexpr std::uint64_t kMaxArchiveBytes = 0xFFFFFFFF;
 
 fs::path Absolute(const std::string& path) {
   return fs::absolute(fs::path(path)).lexically_normal();
@@ -124,11 +126,11 @@ std::vector<std::uint8_t> PackArchive(const std::vector<PackInput>& inputs,
   for (const PackInput& input : inputs) {
     std::error_code error;
     if (fs::file_size(input.path, error) > kMaxEntryBytes && !error) {
-      throw std::runtime_error(input.path + " is too large for the archive format (4 GiB)");
+      throw std::runtime_error(input.path + " is too large: the player reads files below 2 GiB");
     }
     std::vector<std::uint8_t> bytes = ReadWholeFile(input.path);
     if (bytes.size() > kMaxEntryBytes) {
-      throw std::runtime_error(input.path + " is too large for the archive format (4 GiB)");
+      throw std::runtime_error(input.path + " is too large: the player reads files below 2 GiB");
     }
     FileBlock block;
     block.name = input.name;
@@ -157,7 +159,6 @@ std::vector<std::uint8_t> PackArchive(const std::vector<PackInput>& inputs,
     archive.Add(block);
   }
   std::vector<std::uint8_t> image = archive.Bytes();
-  // The reader's file positions are 32-bit.
-  if (image.size() > kMaxEntryBytes) throw std::runtime_error("the archive would reach 4 GiB");
+  if (image.size() > kMaxArchiveBytes) throw std::runtime_error("the archive would reach 4 GiB");
   return image;
 }

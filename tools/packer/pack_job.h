@@ -43,7 +43,8 @@ using PackProgress = std::function<void(std::uint64_t done, std::uint64_t total)
 
 // Packs the inputs into one archive image: a version-20 entry for each, compressed unless
 // storing is asked for or compression does not make it smaller. Throws std::runtime_error
-// naming an input that cannot be read or is too large for the format.
+// naming an input that cannot be read or is of 2 GiB or more, or when the archive would reach
+// 4 GiB.
 std::vector<std::uint8_t> PackArchive(const std::vector<PackInput>& inputs,
                                       const PackOptions& options,
                                       std::vector<PackedEntry>* report = nullptr,
