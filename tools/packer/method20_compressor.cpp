@@ -28,6 +28,9 @@ constexpr std::size_t kLookAheadBits = 16;
 // Level 5's share of the work that goes into its first, lazy parse.
 constexpr double kLazyShare = 0.1;
 
+// Each row: {{chain depth, nice length, hashed bytes, hash bits, window bits}, lazy, sparse
+// search}, audio judged on whole pieces, {tokens a piece, merge pieces, most bytes a block},
+// optimal parse.
 LevelSettings SettingsFor(int level) {
   switch (level) {
     case 1:
@@ -130,8 +133,9 @@ std::vector<Block> EntryCompression::Plan() {
       continue;
     }
     std::size_t count = 0;
-    for (std::uint32_t at = region.begin; at < region.end; ++count)
+    for (std::uint32_t at = region.begin; at < region.end; ++count) {
       at += tokens[next + count].length;
+    }
     const std::span<const LzToken> own(tokens.data() + next, count);
     for (const TokenBlock& piece : splitter.Split(own, data_, region.begin)) {
       const auto first = own.begin() + static_cast<std::ptrdiff_t>(piece.firstToken);
