@@ -1,5 +1,6 @@
 #include "support/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,9 +45,11 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err) {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv) {
   ProcessResult result;
+  // Close-on-exec, so that a program started by another thread at the same moment does not
+  // inherit these pipes and keep them open.
   int outPipe[2], errPipe[2];
-  if (::pipe(outPipe) != 0) return result;
-  if (::pipe(errPipe) != 0) {
+  if (::pipe2(outPipe, O_CLOEXEC) != 0) return result;
+  if (::pipe2(errPipe, O_CLOEXEC) != 0) {
     ::close(outPipe[0]);
     ::close(outPipe[1]);
     return result;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app/display.h"
+#include "app/render_targets.h"
+#include "app/show_clock.h"
+#include "script/layer.h"
+#include "script/timeline.h"
+
+// The loop that plays the show, one pass at a time: the window's events, the end of the show,
+// the due commands, a lost device, and one frame drawn by the active, visible layers from 7
+// down to 0.
+class FrameLoop {
+ public:
+  FrameLoop(Timeline& timeline, ShowClock& clock, Display& display, RenderTargets& targets,
+            LayerTable& layers)
+      : timeline_(timeline), clock_(clock), display_(display), targets_(targets), layers_(layers) {}
+
+  // One pass; false when the show has ended (Esc, the window closed, or nothing left to play).
+  bool Pass();
+
+  // Called with the drawing time after a frame is drawn, before it is presented.
+  std::function<void(std::int32_t)> onFrameDrawn;
+
+ private:
+  // Handles one window event; false when it ends the show.
+  bool Handle(WindowEvent event);
+
+  Timeline& timeline_;
+  ShowClock& clock_;
+  Display& display_;
+  RenderTargets& targets_;
+  LayerTable& layers_;
+  bool quitPosted_ = false;
+  // An event taken while waiting for a lost device, handled at the next pass.
+  std::optional<WindowEvent> waited_;
+};

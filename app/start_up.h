@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "script/timeline.h"
+
+// What the player and the capture tool share around the frame loop, on the process's display,
+// render targets, textures and music.
+
+// After the display: the render targets with a letterboxed back buffer, then the textures
+// (with their loading bar) and the timeline from the archive. Returns the text of the failure
+// that stopped the loading, empty when the show is ready.
+std::string LoadShow(Timeline& timeline);
+
+// After the loop, in this order: the music, the textures, the render targets, the display.
+void ShutDownShow();
