@@ -13,6 +13,7 @@
 #include "support/temp_dir.h"
 #include "tools/common/archive_writer.h"
 #include "tools/common/file_io.h"
+#include "tools/packer/synthetic_data.h"
 
 namespace fs = std::filesystem;
 namespace af = archive_format;
@@ -168,6 +169,21 @@ TEST(PackCommand, FailuresNameTheCulpritAndLeaveNoArchive) {
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find("out.dat"), std::string::npos);
   }
+}
+
+TEST(PackCommand, ShowsProgressOnATerminalOnly) {
+  TempDir dir;
+  dir.Write("big.bin", synthetic::Noise(5 << 20, 1));
+  const std::string command = BuiltProgram("demotool") + " pack --level 1 -o " + dir.path() +
+                              "/out.dat --root " + dir.path() + " " + dir.path() + "/big.bin";
+  const ProcessResult piped = RunProcess({"sh", "-c", command});
+  ASSERT_EQ(piped.exitStatus, 0) << piped.errors;
+  EXPECT_EQ(piped.errors, "");
+  if (!HaveProgram("script")) GTEST_SKIP() << "script is not installed: no terminal to test on";
+  // script runs the command on a terminal of its own and passes on what it shows.
+  const ProcessResult shown = RunProcess({"script", "-qec", command, "/dev/null"});
+  ASSERT_EQ(shown.exitStatus, 0) << shown.output;
+  EXPECT_NE(shown.output.find("100%"), std::string::npos) << shown.output;
 }
 
 TEST(PackCommand, HelpDescribesTheOptions) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "tools/common/file_io.h"
@@ -69,12 +68,12 @@ int RunPack(Arguments& arguments) {
   options.fixedTime = SourceDateEpoch();
 
   const std::vector<PackInput> inputs = CollectInputs(paths, root, separator);
-  std::uint64_t total = 0;
-  for (const PackInput& input : inputs) total += std::filesystem::file_size(input.path);
   ProgressBar bar;
   PackProgress progress;
-  if (::isatty(STDERR_FILENO) && total >= kProgressThreshold) {
-    progress = [&bar](std::uint64_t done, std::uint64_t all) { bar.Show(done, all); };
+  if (::isatty(STDERR_FILENO)) {
+    progress = [&bar](std::uint64_t done, std::uint64_t total) {
+      if (total >= kProgressThreshold) bar.Show(done, total);
+    };
   }
   std::vector<PackedEntry> entries;
   const std::vector<std::uint8_t> archive = PackArchive(inputs, options, &entries, progress);
