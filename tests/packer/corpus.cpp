@@ -41,21 +41,37 @@ std::vector<std::uint8_t> BeyondWindow() {
   return out;
 }
 
+// Text, sound, a program, image rows and text again: one entry that switches between the modes
+// and sends table sets as differences across the switches.
+std::vector<std::uint8_t> Mixed(const std::vector<CorpusFile>& files) {
+  std::vector<std::uint8_t> out;
+  for (const char* name : {"text.txt", "stereo16.pcm", "program.exe", "image.rgb", "text.txt"}) {
+    for (const CorpusFile& file : files) {
+      if (file.name == name) out.insert(out.end(), file.bytes.begin(), file.bytes.end());
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 const std::vector<CorpusFile>& Corpus() {
-  static const std::vector<CorpusFile> corpus = {
-      {"empty", {}},
-      {"one-byte", {0x5A}},
-      {"zeros", std::vector<std::uint8_t>(200000, 0)},
-      {"text.txt", synthetic::Text(150000, 1)},
-      {"program.exe", Executable()},
-      {"noise.bin", synthetic::Noise(60000, 2)},
-      {"stereo16.pcm", synthetic::Pcm16Stereo(200000, 3)},
-      {"mono8.pcm", synthetic::Pcm8Mono(100000, 4)},
-      {"stereo8.pcm", Pcm8Stereo(100000)},
-      {"image.rgb", synthetic::ImageRows24(200, 150, 5)},
-      {"beyond-window.bin", BeyondWindow()},
-  };
+  static const std::vector<CorpusFile> corpus = [] {
+    std::vector<CorpusFile> files = {
+        {"empty", {}},
+        {"one-byte", {0x5A}},
+        {"zeros", std::vector<std::uint8_t>(200000, 0)},
+        {"text.txt", synthetic::Text(150000, 1)},
+        {"program.exe", Executable()},
+        {"noise.bin", synthetic::Noise(60000, 2)},
+        {"stereo16.pcm", synthetic::Pcm16Stereo(200000, 3)},
+        {"mono8.pcm", synthetic::Pcm8Mono(100000, 4)},
+        {"stereo8.pcm", Pcm8Stereo(100000)},
+        {"image.rgb", synthetic::ImageRows24(200, 150, 5)},
+        {"beyond-window.bin", BeyondWindow()},
+    };
+    files.push_back({"mixed.bin", Mixed(files)});
+    return files;
+  }();
   return corpus;
 }

@@ -11,6 +11,7 @@ struct CorpusFile {
 };
 
 // Every kind of data: empty, one byte, zeros, text, an executable, noise, sound of several
-// layouts, image rows, and a file larger than the decoder's window with copies from far back.
+// layouts, image rows, a file larger than the decoder's window with copies from far back, and
+// one that mixes text, sound, code and image rows.
 // Sizes are kept small enough for the slowest level to stay quick.
 const std::vector<CorpusFile>& Corpus();

@@ -47,14 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, CompressorLevel,
                                         Method20Compressor::kMaxLevel + 1));
 
 TEST(Compressor, SwitchesModesAndDeltaCodesTablesWithinOneEntry) {
-  // Text, sound, text, image, text: normal and audio blocks in turn, each table set after the
-  // first sent as differences where that is shorter.
-  std::vector<std::uint8_t> mixed;
-  for (const char* name : {"text.txt", "stereo16.pcm", "program.exe", "image.rgb", "text.txt"}) {
-    for (const CorpusFile& file : Corpus()) {
-      if (file.name == name) mixed.insert(mixed.end(), file.bytes.begin(), file.bytes.end());
-    }
-  }
+  // Normal and audio blocks in turn, each table set after the first sent as differences where
+  // that is shorter.
+  const auto& mixed = Corpus().back().bytes;
   for (int level : {Method20Compressor::kDefaultLevel, Method20Compressor::kMaxLevel}) {
     CompressionStatistics statistics;
     const auto packed = Method20Compressor(level).Compress(mixed, &statistics);
