@@ -63,6 +63,12 @@ std::string NativeWindow::Error() { return LastError(); }
 SdlWindow::SdlWindow(Handle window, const WindowSettings& settings)
     : window_(std::move(window)), settings_(settings) {}
 
+SdlWindow::~SdlWindow() {
+  if (window_.use_count() == 1) return;
+  SDL_SetWindowFullscreen(window_.get(), 0);
+  SDL_HideWindow(window_.get());
+}
+
 std::optional<WindowEvent> SdlWindow::Poll() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {

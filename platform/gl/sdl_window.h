@@ -13,6 +13,8 @@ class SdlWindow final : public NativeWindow {
   // until the last resource of a device on it is gone.
   using Handle = std::shared_ptr<SDL_Window>;
   SdlWindow(Handle window, const WindowSettings& settings);
+  // Takes the window off the screen at once, even while GL resources still keep it alive.
+  ~SdlWindow() override;
 
   std::optional<WindowEvent> Poll() override;
   WindowEvent Wait() override;

@@ -210,6 +210,31 @@ TEST_F(Direct3DTest, VertexProcessingBehaviours) {
   EXPECT_EQ(D3D_OK, Create(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
 }
 
+TEST(WindowLifetime, AClosedWindowLeavesTheScreenWhileResourcesLive) {
+  auto window = NativeWindow::Create({"closing", 0, 64, 64, 0, WindowMode::Windowed});
+  ASSERT_TRUE(window);
+  Ref<IDirect3D8> direct3d(Direct3DCreate8(220));
+  D3DPRESENT_PARAMETERS parameters;
+  parameters.BackBufferWidth = parameters.BackBufferHeight = 64;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.Windowed = TRUE;
+  Ref<IDirect3DDevice8> device;
+  ASSERT_EQ(D3D_OK, direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window.get(),
+                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
+                                           device.Receive()));
+  Ref<IDirect3DTexture8> texture;
+  ASSERT_EQ(D3D_OK,
+            device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Receive()));
+  const Uint32 id = SDL_GetWindowID(static_cast<SdlWindow*>(window.get())->handle());
+  device.Reset();
+  window.reset();
+  SDL_Window* left = SDL_GetWindowFromID(id);
+  ASSERT_NE(nullptr, left) << "kept for the texture's context";
+  EXPECT_TRUE(SDL_GetWindowFlags(left) & SDL_WINDOW_HIDDEN);
+  texture.Reset();
+  EXPECT_EQ(nullptr, SDL_GetWindowFromID(id)) << "gone with the last resource";
+}
+
 TEST(FullScreenWindow, PresentsAndPollsEvents) {
   auto window = NativeWindow::Create({"full screen", 0, 1024, 768, 0, WindowMode::FullScreen});
   ASSERT_TRUE(window) << NativeWindow::Error();
