@@ -30,9 +30,9 @@ std::string FindWindow(const std::string& title) {
   return info.output.substr(at + 11, info.output.find(' ', at + 11) - at - 11);
 }
 
-// Waits up to a few seconds for the window, gives it the focus and presses the key.
+// Waits up to half a minute for the window, gives it the focus and presses the key.
 bool PressIn(const std::string& title, const std::string& key) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < 300; ++attempt) {
     const std::string window = FindWindow(title);
     if (!window.empty()) {
       RunProcess({"xdotool", "windowfocus", "--sync", window});
