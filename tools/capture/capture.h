@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+struct CaptureOptions {
+  std::string folder = ".";  // the show's folder, holding demo.dat
+  std::uint32_t width = 640;
+  std::uint32_t height = 480;
+  int fps = 50;
+  std::set<std::int32_t> at;
+  std::optional<std::int32_t> from, to;
+  std::string out;  // where the pictures go
+  bool progress = false;
+};
+
+// Renders a show off screen with the player's start-up and frame loop on a clock that steps
+// from picture to picture, and writes the pictures the options ask for. Returns the exit
+// status: 1 with the player's texts on standard error when the show cannot be loaded.
+int RunCapture(const CaptureOptions& options);

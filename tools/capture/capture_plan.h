@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+
+// Which show times a capture renders and which of them it writes: steps of 1000 / fps
+// milliseconds from 0, and every time asked for with --at, which the clock also stops at
+// exactly. With --at, those times are written; with --from and --to, every rendered time in
+// that span; with neither, every step.
+class CapturePlan {
+ public:
+  CapturePlan(int fps, std::set<std::int32_t> at, std::optional<std::int32_t> from,
+              std::optional<std::int32_t> to);
+
+  std::int32_t current() const { return current_; }
+  void Advance();
+  bool Writes(std::int32_t time) const;
+  // True once the last time that is to be written has been rendered.
+  bool Done() const;
+  // The last time written, when it is known.
+  std::optional<std::int32_t> Last() const;
+
+ private:
+  std::int32_t Step(std::int64_t index) const;
+
+  int fps_;
+  std::set<std::int32_t> at_;
+  std::optional<std::int32_t> from_, to_;
+  std::int64_t step_ = 0;
+  std::int32_t current_ = 0;
+};

@@ -1,0 +1,72 @@
+// demo-capture: renders a show frame by frame to pictures, without the dialog and without real
+// time.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "tools/capture/capture.h"
+#include "tools/common/arguments.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: demo-capture [--dir DIR] [--size WxH] [--fps N] [--at MS]... [--from MS --to MS]\n"
+    "                    --out OUTDIR\n"
+    "Renders the show in DIR (default: the current folder) off screen and writes\n"
+    "OUTDIR/frame_<MS>.png (MS zero-padded to 7 digits) of the whole back buffer.\n\n"
+    "  --size WxH     back-buffer size (default 640x480)\n"
+    "  --fps N        pictures per second of show time (default 50)\n"
+    "  --at MS        write the picture at this time; the clock stops there exactly (repeatable)\n"
+    "  --from, --to   write every picture in this span of milliseconds\n"
+    "Without --at, --from and --to every picture of the whole show is written. The capture\n"
+    "stops at the end of the show or after the last time asked for.\n";
+
+CaptureOptions Parse(Arguments& arguments) {
+  CaptureOptions options;
+  options.folder = arguments.Option("--dir").value_or(".");
+  if (const auto size = arguments.Option("--size")) {
+    const auto x = size->find('x');
+    if (x == std::string::npos) throw UsageError("--size takes WIDTHxHEIGHT");
+    options.width =
+        static_cast<std::uint32_t>(ParseNumber(size->substr(0, x), 1, 8192, "the width"));
+    options.height =
+        static_cast<std::uint32_t>(ParseNumber(size->substr(x + 1), 1, 8192, "the height"));
+  }
+  if (const auto fps = arguments.Option("--fps"))
+    options.fps = static_cast<int>(ParseNumber(*fps, 1, 1000, "--fps"));
+  while (const auto at = arguments.Option("--at")) {
+    options.at.insert(static_cast<std::int32_t>(ParseNumber(*at, 0, INT32_MAX, "--at")));
+  }
+  if (const auto from = arguments.Option("--from"))
+    options.from = static_cast<std::int32_t>(ParseNumber(*from, 0, INT32_MAX, "--from"));
+  if (const auto to = arguments.Option("--to"))
+    options.to = static_cast<std::int32_t>(ParseNumber(*to, 0, INT32_MAX, "--to"));
+  const auto out = arguments.Option("--out");
+  if (!out) throw UsageError("--out is required");
+  options.out = *out;
+  arguments.Positionals(0, 0);
+  options.progress = ::isatty(STDERR_FILENO) != 0;
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> list(argv + 1, argv + argc);
+  Arguments arguments{std::span<const std::string_view>(list)};
+  try {
+    if (arguments.Flag("--help", "-h")) {
+      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+      return 0;
+    }
+    return RunCapture(Parse(arguments));
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "demo-capture: %s\n\n%.*s", error.what(), static_cast<int>(kUsage.size()),
+                 kUsage.data());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "demo-capture: %s\n", error.what());
+  }
+  return 1;
+}
