@@ -112,7 +112,8 @@ class GtkModeDialog final : public ModeDialogView {
 std::unique_ptr<ModeDialogView> ModeDialogView::Create() {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   GtkBuilder* builder = gtk_builder_new();
-  if (gtk_builder_add_from_string(builder, kChooseModeUi, -1, nullptr) == 0) {
+  if (gtk_builder_add_from_string(builder, reinterpret_cast<const char*>(kChooseModeUi),
+                                  sizeof kChooseModeUi, nullptr) == 0) {
     g_object_unref(builder);
     return nullptr;
   }

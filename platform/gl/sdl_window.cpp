@@ -1,5 +1,6 @@
 #include "platform/gl/sdl_window.h"
 
+#include "platform/gl/window_icon.h"
 #include "platform/testing.h"
 
 bool SdlVideoReady() {
@@ -44,6 +45,12 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& setting
     LastError() = SDL_GetError();
     return nullptr;
   }
+  if (SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(kWindowIcon, sizeof kWindowIcon), 1)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  // No screen saver or monitor power-down while the show runs.
+  SDL_DisableScreenSaver();
   if (settings.mode == WindowMode::FullScreen) {
     SDL_DisplayMode wanted{};
     wanted.w = static_cast<int>(settings.width);
@@ -92,8 +99,8 @@ std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
     case SDL_QUIT:
       return WindowEvent::Close;
     case SDL_KEYDOWN:
-      if (event.key.repeat) return std::nullopt;
       if (event.key.keysym.sym == SDLK_ESCAPE) return WindowEvent::Escape;
+      // Every press of space toggles the pause, those of a held key's auto-repeat included.
       if (event.key.keysym.sym == SDLK_SPACE) return WindowEvent::Space;
       return std::nullopt;
     case SDL_WINDOWEVENT:
