@@ -8,10 +8,47 @@
 class AudioPredictor {
  public:
   // Turns a decoded delta (0..255) into the output byte. channelDelta is shared by all
-  // channels: it is read and then replaced by this byte's delta.
-  std::uint8_t Decode(int delta, int& channelDelta);
+  // channels: it is read and then replaced by this byte's delta. Inline: it runs once for every
+  // byte of an audio block.
+  std::uint8_t Decode(int delta, int& channelDelta) {
+    ++byteCount_;
+    h4_ = h3_;
+    h3_ = h2_;
+    h2_ = lastDelta_ - h1_;
+    h1_ = lastDelta_;
+    const int shared = channelDelta;
+
+    int predicted = 8 * lastByte_ + weight_[0] * h1_ + weight_[1] * h2_ + weight_[2] * h3_ +
+                    weight_[3] * h4_ + weight_[4] * shared;
+    predicted = (predicted >> 3) & 0xFF;
+    const int value = predicted - delta;
+
+    const int error = SignedByte(delta) * 8;
+    errorSum_[0] += Magnitude(error);
+    errorSum_[1] += Magnitude(error - h1_);
+    errorSum_[2] += Magnitude(error + h1_);
+    errorSum_[3] += Magnitude(error - h2_);
+    errorSum_[4] += Magnitude(error + h2_);
+    errorSum_[5] += Magnitude(error - h3_);
+    errorSum_[6] += Magnitude(error + h3_);
+    errorSum_[7] += Magnitude(error - h4_);
+    errorSum_[8] += Magnitude(error + h4_);
+    errorSum_[9] += Magnitude(error - shared);
+    errorSum_[10] += Magnitude(error + shared);
+
+    lastDelta_ = channelDelta = SignedByte(value - lastByte_);
+    lastByte_ = value;
+    if (byteCount_ % 32 == 0) Adapt();
+    return static_cast<std::uint8_t>(value & 0xFF);
+  }
 
  private:
+  static int SignedByte(int value) {
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
+  }
+  static std::uint32_t Magnitude(int value) {
+    return static_cast<std::uint32_t>(value < 0 ? -value : value);
+  }
   void Adapt();
 
   std::array<int, 5> weight_{};

@@ -5,8 +5,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 demotool="$root/build/demotool"
 command -v unar >/dev/null || { echo "unar is not installed; no comparison" >&2; exit 0; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 best_seconds() {
   local best=""
@@ -36,7 +34,8 @@ for entry in json.load(sys.stdin)["lsarContents"]:
     parts = entry.get("XADSolidObject", [{}])[0].get("Parts", [{}])
     if parts and parts[0].get("Offset") == int(sys.argv[1]):
         print(entry["XADIndex"])' "$offset")
-  ours=$(best_seconds "$demotool" extract "$archive" --name-hex "$hex" -o "$work/out")
+  # Both write the entry to standard output, which goes to /dev/null.
+  ours=$(best_seconds "$demotool" extract "$archive" --name-hex "$hex")
   theirs=$(best_seconds unar -q -o - -i "$archive" "$index")
   python3 -c '
 import sys
