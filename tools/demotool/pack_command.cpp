@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/common/file_io.h"
+#include "tools/common/progress_bar.h"
 #include "tools/demotool/tool_command.h"
 #include "tools/packer/method20_compressor.h"
 #include "tools/packer/pack_job.h"
@@ -30,27 +31,6 @@ std::optional<std::int64_t> SourceDateEpoch() {
   }
   return seconds;
 }
-
-// A bar on standard error, redrawn when the shown percentage changes.
-class ProgressBar {
- public:
-  void Show(std::uint64_t done, std::uint64_t total) {
-    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-    if (percent == shown_) return;
-    shown_ = percent;
-    constexpr int kWidth = 40;
-    const int filled = percent * kWidth / 100;
-    std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
-                 kWidth - filled, "", percent);
-    std::fflush(stderr);
-  }
-  void End() {
-    if (shown_ >= 0) std::fputc('\n', stderr);
-  }
-
- private:
-  int shown_ = -1;
-};
 
 int RunPack(Arguments& arguments) {
   const auto output = arguments.Option("--output", "-o");
