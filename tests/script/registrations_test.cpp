@@ -22,7 +22,12 @@ struct EffectRegistration {
   std::string_view name;
   std::string_view source;
 };
-const std::vector<EffectRegistration> kEffects = {};
+const std::vector<EffectRegistration> kEffects = {
+    {"Fade", "effects/fade.cpp"},
+    {"Image", "effects/image.cpp"},
+    {"Scanlines", "effects/scanlines.cpp"},
+    {"ThickGrid", "effects/thick_grid.cpp"},
+};
 
 TEST(Registrations, EverySourceFileRegisteredItsType) {
   for (const auto& [type, source] : kCommands) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/d3d8.h"
+#include "script/commands/command_params.h"
+#include "script/effect.h"
+
+// The factory of an effect type that reads its own fields from its parameters; a missing
+// parameter reads as 0 or empty text.
+template <class EffectType>
+class EffectFactoryFor final : public EffectFactory {
+ public:
+  std::unique_ptr<Effect> Create(const ParamList& params) const override {
+    return std::make_unique<EffectType>(params);
+  }
+};
+
+// The device and the viewport, in pixels, that an effect draws into in this frame.
+struct DrawTarget {
+  IDirect3DDevice8* device;
+  float x, y, width, height;
+};
+
+// Selects the slot with clear colour 0. A slot that does not exist or holds nothing leaves the
+// device on the target selected before it, so the viewport returned is always the current
+// slot's: the effect covers what the device really draws into. None when there is no device or
+// no render-target table yet.
+std::optional<DrawTarget> SelectTarget(std::int32_t slot);
+
+// The states of pre-transformed drawing: no depth test or writes, no lighting, no culling,
+// dithering on. Depth and lighting come back on at the end of the scope, as every effect leaves
+// them for the next one.
+class FlatDrawState {
+ public:
+  explicit FlatDrawState(IDirect3DDevice8* device);
+  ~FlatDrawState();
+  FlatDrawState(const FlatDrawState&) = delete;
+  FlatDrawState& operator=(const FlatDrawState&) = delete;
+
+ private:
+  IDirect3DDevice8* device_;
+};

@@ -1,0 +1,76 @@
+#include "effects/thick_grid.h"
+
+#include <algorithm>
+
+#include "effects/effect_support.h"
+#include "script/effect_registry.h"
+
+namespace {
+
+const EffectFactoryFor<ThickGrid> factory;
+const RegisterEffect registration("ThickGrid", factory);
+
+struct Vertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+};
+constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+constexpr D3DCOLOR kBar = 0x00000000;
+constexpr D3DCOLOR kOutline = 0x00FFFFFF;
+constexpr int kRows = 4;  // cells between the five horizontal bars
+
+// An offset kept inside [0, extent), stopping just short of the far edge.
+float Clamp(float offset, float extent) {
+  if (offset < 0.0f) return 0.0f;
+  return offset >= extent ? extent - 0.01f : offset;
+}
+
+}  // namespace
+
+ThickGrid::ThickGrid(const ParamList& params) : duration_(ParamAt(params, 0).integer) {}
+
+bool ThickGrid::Render(std::int32_t elapsed) {
+  if (elapsed > duration_) return false;
+  const auto area = SelectTarget(target);
+  if (!area || area->width <= 0.0f || area->height <= 0.0f) return true;
+  const float X = area->x, Y = area->y, W = area->width, H = area->height;
+  const float t = 0.05f * H;
+  const int columns = std::max(static_cast<int>(4.0f * W / H + 1.0f), 2);
+  const float px = (W - t) / static_cast<float>(columns - 1);
+  const float py = (H - t) / kRows;
+  auto clampX = [W](float x) { return Clamp(x, W); };
+  auto clampY = [H](float y) { return Clamp(y, H); };
+
+  IDirect3DDevice8* device = area->device;
+  const FlatDrawState flat(device);
+  device->SetTexture(0, nullptr);
+  device->SetVertexShader(kVertexFormat);
+  auto vertex = [](float x, float y, D3DCOLOR color) { return Vertex{x, y, 1.0f, 1.0f, color}; };
+
+  for (int i = 0; i <= kRows; ++i) {
+    const float y0 = clampY(static_cast<float>(i) * py), y1 = clampY(y0 + t);
+    const Vertex bar[4] = {vertex(X, Y + y0, kBar), vertex(X, Y + y1, kBar),
+                           vertex(X + W - 0.01f, Y + y0, kBar),
+                           vertex(X + W - 0.01f, Y + y1, kBar)};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, bar, sizeof(Vertex));
+  }
+  for (int j = 0; j < columns; ++j) {
+    const float x0 = clampX(static_cast<float>(j) * px), x1 = clampX(x0 + t);
+    const Vertex bar[4] = {vertex(X + x0, Y, kBar), vertex(X + x0, Y + H - 0.01f, kBar),
+                           vertex(X + x1, Y, kBar), vertex(X + x1, Y + H - 0.01f, kBar)};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, bar, sizeof(Vertex));
+  }
+  for (int i = 1; i <= kRows; ++i) {
+    const float yA = clampY(static_cast<float>(i - 1) * py + t + 1.0f);
+    const float yB = clampY(static_cast<float>(i) * py - 1.0f);
+    for (int j = 1; j < columns; ++j) {
+      const float xA = clampX(static_cast<float>(j - 1) * px + t + 1.0f);
+      const float xB = clampX(static_cast<float>(j) * px - 1.0f);
+      const Vertex outline[5] = {vertex(X + xA, Y + yA, kOutline), vertex(X + xA, Y + yB, kOutline),
+                                 vertex(X + xB, Y + yB, kOutline), vertex(X + xB, Y + yA, kOutline),
+                                 vertex(X + xA, Y + yA, kOutline)};
+      device->DrawPrimitiveUP(D3DPT_LINESTRIP, 4, outline, sizeof(Vertex));
+    }
+  }
+  return true;
+}

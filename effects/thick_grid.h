@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "script/effect.h"
+
+// Covers the viewport with a grid of thick black bars, five across and enough upright ones for
+// roughly square cells, each cell outlined in white one pixel inside its bars. Parameter:
+// duration in milliseconds.
+//
+// A viewport narrower than a quarter of its height still gets two upright bars, one at each
+// side, so that the pitch between them never divides by zero; an empty viewport draws nothing.
+class ThickGrid final : public Effect {
+ public:
+  explicit ThickGrid(const ParamList& params);
+  bool Render(std::int32_t elapsed) override;
+
+ private:
+  std::int32_t duration_;
+};

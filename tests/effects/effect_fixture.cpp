@@ -1,0 +1,179 @@
+#include "effect_fixture.h"
+
+#include <cstring>
+
+#include "archive/crc32.h"
+#include "script/effect_registry.h"
+#include "support/temp_dir.h"
+#include "textures/texture_library.h"
+#include "tools/common/archive_writer.h"
+#include "tools/script_text/texture_list.h"
+
+namespace {
+
+FileBlock Stored(const std::string& name, const std::vector<std::uint8_t>& data) {
+  FileBlock block;
+  block.name = name;
+  block.data = data;
+  block.unpackedSize = static_cast<std::uint32_t>(data.size());
+  block.fileCrc = Crc32(data.data(), data.size());
+  return block;
+}
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A 24-bit BMP, 64 × 64, of four coloured quarters.
+std::vector<std::uint8_t> PatternBmp() {
+  constexpr std::uint32_t kSize = 64, kPixelBytes = kSize * kSize * 3;
+  std::vector<std::uint8_t> bmp = {'B', 'M'};
+  PutLittleEndian(bmp, 54 + kPixelBytes, 4);
+  PutLittleEndian(bmp, 0, 4);
+  PutLittleEndian(bmp, 54, 4);
+  PutLittleEndian(bmp, 40, 4);
+  PutLittleEndian(bmp, kSize, 4);
+  PutLittleEndian(bmp, kSize, 4);  // bottom row first
+  PutLittleEndian(bmp, 1, 2);
+  PutLittleEndian(bmp, 24, 2);
+  for (int i = 0; i < 6; ++i) PutLittleEndian(bmp, 0, 4);
+  for (std::uint32_t row = 0; row < kSize; ++row) {
+    const bool bottom = row < kSize / 2;
+    for (std::uint32_t x = 0; x < kSize; ++x) {
+      const bool right = x >= kSize / 2;
+      const std::uint32_t rgb =
+          bottom ? (right ? 0xFFFFFF : 0x0000FF) : (right ? 0x00FF00 : 0xFF0000);
+      PutLittleEndian(bmp, rgb, 3);  // blue, green, red
+    }
+  }
+  return bmp;
+}
+
+// The folder of the player's archive, for the whole run.
+const TempDir& ShowFolder() {
+  static const TempDir folder;
+  return folder;
+}
+
+}  // namespace
+
+void EffectTest::SetUpTestSuite() {
+  static const bool ready = [] {
+    ArchiveWriter writer(true);
+    const std::string list = std::string(kPatternName) + " 0 0 0\n";
+    writer.Add(Stored("textures.script", CompileTextureList(list, "textures.txt")));
+    writer.Add(Stored(kPatternName, PatternBmp()));
+    const std::string credits = kCreditsText;
+    writer.Add(Stored(kCreditsName, {credits.begin(), credits.end()}));
+    ShowFolder().Write("demo.dat", writer.Bytes());
+    static const WorkingDirectory inShowFolder(ShowFolder().path());
+    if (!Display::Instance().InitOffScreen(kWidth, kHeight)) return false;
+    RenderTargets::Instance().Init(true);
+    TextureLibrary::Instance().Load();
+    return true;
+  }();
+  ASSERT_TRUE(ready);
+}
+
+void EffectTest::SetUp() {
+  ASSERT_NE(device(), nullptr);
+  // Off-screen slots of earlier tests are gone and slot 0 is current.
+  for (UINT slot = 1; slot < targets().Count(); ++slot) targets().Release(slot);
+  targets().SetAutoClear(0, true);
+  targets().Select(0, 0);
+}
+
+std::unique_ptr<Effect> EffectTest::Make(const std::string& name, const ParamList& params,
+                                         std::int32_t target) {
+  auto effect = EffectRegistry::Instance().Create(name, params, 0);
+  if (effect) effect->target = target;
+  return effect;
+}
+
+bool EffectTest::Frame(Effect& effect, std::int32_t elapsed, D3DCOLOR background) {
+  targets().ArmClears();
+  device()->BeginScene();
+  targets().Select(0, 0);
+  const D3DRECT viewport = {0, static_cast<LONG>(kTop), static_cast<LONG>(kWidth),
+                            static_cast<LONG>(kBottom)};
+  device()->Clear(1, &viewport, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
+  const bool going = effect.Render(elapsed);
+  device()->EndScene();
+  return going;
+}
+
+std::vector<std::uint32_t> EffectTest::Pixels(UINT slot) {
+  const RenderTarget& target = targets().Slot(slot);
+  D3DSURFACE_DESC description;
+  target.colourSurface->GetDesc(&description);
+  D3DLOCKED_RECT locked;
+  EXPECT_EQ(target.colourSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  std::vector<std::uint32_t> pixels(description.Width * description.Height);
+  for (UINT y = 0; y < description.Height; ++y) {
+    std::memcpy(&pixels[y * description.Width],
+                static_cast<const char*>(locked.pBits) + y * locked.Pitch, description.Width * 4);
+  }
+  target.colourSurface->UnlockRect();
+  return pixels;
+}
+
+namespace {
+
+struct ProbeVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+};
+
+constexpr std::uint32_t kGrey = 0x404040;
+
+void DrawProbe(IDirect3DDevice8* device, float x0, float x1, float z, D3DCOLOR color) {
+  const float y0 = 100, y1 = 140;
+  const ProbeVertex quad[4] = {
+      {x0, y0, z, 1, color}, {x1, y0, z, 1, color}, {x0, y1, z, 1, color}, {x1, y1, z, 1, color}};
+  device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ProbeVertex));
+}
+
+}  // namespace
+
+void EffectTest::ExpectStateForNextEffect() {
+  IDirect3DDevice8* d = device();
+  targets().Select(0, 0);
+  d->BeginScene();
+  d->SetTexture(0, nullptr);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 0.5f, 0);
+  // Blending: green with alpha 0 replaces the grey.
+  DrawProbe(d, 10, 50, 0.25f, 0x0000FF00);
+  // Depth test: behind the cleared depth, not drawn.
+  DrawProbe(d, 60, 100, 0.75f, 0xFFFF0000);
+  // Depth writes: the second quad lies behind the first.
+  DrawProbe(d, 110, 150, 0.25f, 0xFF0000FF);
+  DrawProbe(d, 110, 150, 0.4f, 0xFFFF0000);
+  // Lighting: a lit vertex without lights or material is black.
+  D3DMATRIX identity{};
+  identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+  for (auto state : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION}) d->SetTransform(state, &identity);
+  const D3DMATERIAL8 none{};
+  d->SetMaterial(&none);
+  d->LightEnable(0, FALSE);
+  struct {
+    float x, y, z;
+    D3DCOLOR color;
+  } lit[4] = {{0.6f, 0.6f, 0.25f, 0xFFFFFFFF},
+              {0.9f, 0.6f, 0.25f, 0xFFFFFFFF},
+              {0.6f, 0.3f, 0.25f, 0xFFFFFFFF},
+              {0.9f, 0.3f, 0.25f, 0xFFFFFFFF}};
+  d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  d->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+  d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, lit, sizeof(lit[0]));
+  d->EndScene();
+
+  const auto pixels = Pixels();
+  EXPECT_EQ(Rgb(pixels, 30, 120), 0x00FF00u) << "blending is on";
+  EXPECT_EQ(Rgb(pixels, 80, 120), kGrey) << "depth test is off";
+  EXPECT_EQ(Rgb(pixels, 130, 120), 0x0000FFu) << "depth writes are off";
+  // Clip (0.75, 0.45) in the viewport (0, 60) 640 × 360.
+  EXPECT_EQ(Rgb(pixels, 560, 60 + 99), 0u) << "lighting is off";
+}
+
+ParamList Params(std::initializer_list<Param> params) { return ParamList(params); }
