@@ -23,6 +23,7 @@ struct EffectRegistration {
   std::string_view source;
 };
 const std::vector<EffectRegistration> kEffects = {
+    {"DeformTarget", "effects/deform_target.cpp"},
     {"Fade", "effects/fade.cpp"},
     {"Image", "effects/image.cpp"},
     {"Scanlines", "effects/scanlines.cpp"},

@@ -1,0 +1,86 @@
+#include "effects/deform_target.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/render_targets.h"
+#include "effects/effect_support.h"
+#include "effects/grid_indices.h"
+#include "script/effect_registry.h"
+
+namespace {
+
+const EffectFactoryFor<DeformTarget> factory;
+const RegisterEffect registration("DeformTarget", factory);
+
+struct Vertex {
+  float x, y, z, rhw, u, v;
+};
+constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_TEX1;
+constexpr int kColumns = 20;
+constexpr float kWave = 20.94395f;  // 10/3 periods across the viewport
+constexpr std::int64_t kEase = 2000;
+
+}  // namespace
+
+DeformTarget::DeformTarget(const ParamList& params)
+    : sourceSlot_(ParamAt(params, 0).integer), duration_(ParamAt(params, 1).integer) {}
+
+float DeformTarget::Amplitude(std::int32_t elapsed) const {
+  const std::int64_t left = std::int64_t{duration_} - elapsed;
+  if (elapsed < 0) return 0.0f;
+  if (left < kEase) return static_cast<float>(left) * 5e-6f;
+  if (elapsed < kEase) return static_cast<float>(elapsed) * 5e-6f;
+  return 0.01f;
+}
+
+bool DeformTarget::Render(std::int32_t elapsed) {
+  if (elapsed > duration_) return false;
+  const auto area = SelectTarget(target);
+  if (!area) return true;
+  RenderTargets& targets = RenderTargets::Instance();
+  if (sourceSlot_ < 0 || static_cast<UINT>(sourceSlot_) >= targets.Count()) return true;
+  const auto source = static_cast<UINT>(sourceSlot_);
+  const RenderTarget& slot = targets.Slot(source);
+  if (slot.width == 0 || slot.height == 0 || slot.viewport.Width == 0 ||
+      slot.viewport.Height == 0) {
+    return true;
+  }
+  const int rows = static_cast<int>(20.0f / targets.AspectRatio(source));
+  if (rows < 2) return true;
+
+  IDirect3DDevice8* device = area->device;
+  const FlatDrawState flat(device);
+  device->SetRenderState(D3DRS_WRAP0, D3DWRAP_U | D3DWRAP_V);
+  targets.BindTexture(source, 0);
+  auto [us, vs] = targets.TexCoordScale(source);
+  us *= 0.99f;
+  vs *= 0.99f;
+  const float rowStep = 1.0f / static_cast<float>(rows - 1);
+  const float a = Amplitude(elapsed);
+  const float pu = static_cast<float>(elapsed) * 0.0004f;
+  const float pv = static_cast<float>(elapsed) * 0.0003f;
+
+  std::vector<Vertex> vertices;
+  vertices.reserve(static_cast<std::size_t>(rows * kColumns));
+  for (int r = 0; r < rows; ++r) {
+    const float t = static_cast<float>(r) * rowStep;
+    // The outer rows and columns stay on the viewport's edges.
+    const float ra = (r == 0 || r == rows - 1) ? 0.0f : a;
+    const float y = area->y + (area->height - 0.001f) * (t + ra * std::sin((t + pv) * kWave));
+    const float v = t * vs + 0.001f;
+    for (int c = 0; c < kColumns; ++c) {
+      const float s = static_cast<float>(c) * 0.05263158f;
+      const float ca = (c == 0 || c == kColumns - 1) ? 0.0f : ra;
+      const float x = area->x + (area->width - 0.001f) * (s + ca * std::sin((s + pu) * kWave));
+      vertices.push_back({x, y, 0.0f, 0.0f, s * us + 0.001f, v});
+    }
+  }
+  const std::vector<std::uint16_t> indices = GridIndices(rows, kColumns);
+  device->SetVertexShader(kVertexFormat);
+  device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
+                                 static_cast<UINT>(indices.size() / 3), indices.data(),
+                                 D3DFMT_INDEX16, vertices.data(), sizeof(Vertex));
+  device->SetRenderState(D3DRS_WRAP0, 0);
+  return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "script/effect.h"
+
+// Copies the picture of a source render-target slot onto its own slot's viewport through a grid
+// of 20 columns whose inner vertices wobble along sine waves; the wobble eases in over the first
+// two seconds and out over the last two. Parameters: source slot, duration in milliseconds.
+//
+// A source slot outside the table or never created has no size to take the grid from, and a
+// source so wide that the grid would get fewer than two rows has nothing to show: either way
+// nothing is drawn. Before the effect's time 0 the grid does not wobble.
+class DeformTarget final : public Effect {
+ public:
+  explicit DeformTarget(const ParamList& params);
+  bool Render(std::int32_t elapsed) override;
+
+  // How far the vertices move at elapsed milliseconds, as a fraction of the viewport.
+  float Amplitude(std::int32_t elapsed) const;
+
+ private:
+  std::int32_t sourceSlot_;
+  std::int32_t duration_;
+};
