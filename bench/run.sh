@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs every benchmark; the figures go to standard output, for
-# docs/benchmarks.md. Speeds are compared with Debian's unar on the same data in the same run.
+# docs/benchmarks.md. Speeds are compared with Debian's unar (extraction) and with raw OpenGL
+# (the graphics layer) in the same run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" >/dev/null
@@ -9,12 +10,18 @@ echo "# $(date -u +%Y-%m-%d), $(uname -m), $cores cores: $(grep -m1 'model name'
 
 # The packer's part writes build/bench/large.dat (mixed data, its originals beside it) and
 # prints the packing figures.
-[[ -x "$root/bench/pack.sh" ]] && "$root/bench/pack.sh"
+"$root/bench/pack.sh"
 
-echo "## Decoder in memory"
+echo "== decoder in memory (all packed entries of each archive)"
 archives=()
 [[ -d "$root/../shared/fixtures/rar" ]] && archives+=("$root/../shared/fixtures/rar/Rar2.rar")
-[[ -f "$root/build/bench/large.dat" ]] && archives+=("$root/build/bench/large.dat")
+archives+=("$root/build/bench/large.dat")
 "$root/build/bench/unpack_bench" --benchmark_min_time=1 "${archives[@]}" 2>/dev/null | grep UnpackEntry
 
 "$root/bench/extract_vs_unar.sh" "${archives[@]}"
+
+echo "== graphics layer against raw OpenGL (Mesa in the calling thread)"
+xvfb-run -a -s "-screen 0 1024x768x24" env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 \
+  "$root/build/bench/platform_bench" --benchmark_repetitions=10 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true 2>/dev/null |
+  grep -E '_mean|_median'
