@@ -65,6 +65,8 @@ void EffectTest::SetUpTestSuite() {
     writer.Add(Stored(kPatternName, PatternBmp()));
     const std::string credits = kCreditsText;
     writer.Add(Stored(kCreditsName, {credits.begin(), credits.end()}));
+    const std::string lineEnds = kLineEndsText;
+    writer.Add(Stored(kLineEndsName, {lineEnds.begin(), lineEnds.end()}));
     ShowFolder().Write("demo.dat", writer.Bytes());
     static const WorkingDirectory inShowFolder(ShowFolder().path());
     if (!Display::Instance().InitOffScreen(kWidth, kHeight)) return false;

@@ -18,6 +18,9 @@
 inline constexpr char kPatternName[] = "pattern.bmp";
 inline constexpr char kCreditsName[] = "credits.txt";
 inline constexpr char kCreditsText[] = "Scrolling text\r\n\r\nfor the show\r\n";
+// Every kind of line end, and a line wider than the page.
+inline constexpr char kLineEndsName[] = "line ends.txt";
+inline constexpr char kLineEndsText[] = "A\n\rB\rC\r\nWWWWWWWWWWWWWWWWWWWWWWWW\n";
 
 // Every test draws on one 640 × 480 display: its back buffer's viewport is (0, 60) 640 × 360.
 class EffectTest : public ::testing::Test {
