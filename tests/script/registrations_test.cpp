@@ -27,6 +27,7 @@ const std::vector<EffectRegistration> kEffects = {
     {"Fade", "effects/fade.cpp"},
     {"Image", "effects/image.cpp"},
     {"Scanlines", "effects/scanlines.cpp"},
+    {"Scene", "scene/scene.cpp"},
     {"Scroll", "effects/scroll.cpp"},
     {"ThickGrid", "effects/thick_grid.cpp"},
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/display.h"
+#include "platform/d3d8.h"
+#include "scene/animation_tracks.h"
+
+// A scene light: a D3DLIGHT8 set once, whose position (and direction) follow tracks. Lights stay
+// set and enabled after the scene's render.
+class Light {
+ public:
+  virtual ~Light() = default;
+  // Sets the light into the device at this index and enables it.
+  virtual void Apply(float frameTime, DWORD index, Display& display);
+  const D3DLIGHT8& light() const { return light_; }
+
+ protected:
+  Light(D3DLIGHTTYPE type, VectorTrack position, const D3DCOLORVALUE& colour);
+  D3DLIGHT8 light_;
+  VectorTrack position_;
+};
+
+class PointLight final : public Light {
+ public:
+  PointLight(VectorTrack position, const D3DCOLORVALUE& colour);
+};
+
+// A cone of light aimed from its position towards its target, a point with a track of its own
+// (from the spot target record of the same link number); without one it aims at the origin.
+// When the target coincides with the light the cone points nowhere and lights nothing.
+class SpotLight final : public Light {
+ public:
+  SpotLight(VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link);
+  void Apply(float frameTime, DWORD index, Display& display) override;
+  void SetTarget(VectorTrack target) { target_ = std::move(target); }
+  std::int32_t link() const { return link_; }
+
+ private:
+  VectorTrack target_{D3DXVECTOR3{0, 0, 0}};
+  std::int32_t link_;
+};

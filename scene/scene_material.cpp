@@ -1,0 +1,44 @@
+#include "scene/scene_material.h"
+
+#include "scene/scene_shared.h"
+
+namespace {
+
+D3DCOLORVALUE Opaque(const float (&rgb)[3]) { return {rgb[0], rgb[1], rgb[2], 1.0f}; }
+
+}  // namespace
+
+SceneMaterial::SceneMaterial(const D3DCOLORVALUE& colour) {
+  material_.Diffuse = colour;
+  material_.Ambient = colour;
+}
+
+void SceneMaterial::SetFrom(const MaterialRecord& record) {
+  material_.Diffuse = Opaque(record.diffuse);
+  material_.Ambient = Opaque(record.ambient);
+  material_.Specular = Opaque(record.specular);
+  material_.Emissive = Opaque(record.emissive);
+  material_.Power = record.power;
+  texture_ = TextureLibrary::Instance().FindByIndex(record.textureNumber);
+}
+
+void SceneMaterial::Apply(Display& display) const {
+  if (materialOverride) return;
+  IDirect3DDevice8* device = display.device();
+  if (texture_) {
+    if (texture_->blendMode == 1) {
+      device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+      device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    } else if (texture_->blendMode == 2) {
+      device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR);
+      device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR);
+    }
+    texture_->Bind(device, 0);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, texture_->alphaRef != 0 ? TRUE : FALSE);
+    if (texture_->alphaRef != 0) device->SetRenderState(D3DRS_ALPHAREF, texture_->alphaRef);
+  } else {
+    device->SetTexture(0, nullptr);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+  }
+  device->SetMaterial(&material_);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/display.h"
+#include "archive/byte_reader.h"
+#include "platform/d3d8.h"
+#include "scene/animation_tracks.h"
+#include "scene/light.h"
+#include "scene/scene_file.h"
+#include "scene/scene_object.h"
+
+// One animated 3D scene as read from its scene file: the camera's tracks, the lights in file
+// order (their device indices) and the objects of the opaque and the blended pass, with the
+// settings the Scene effect changes while it plays.
+//
+// A scene without camera records would look from the origin at the origin; whenever the eye and
+// the target coincide, the camera looks from the eye along +y instead, the way a z-up scene
+// faces forward, so such a scene still shows what lies in front of the origin.
+class SceneWorld {
+ public:
+  explicit SceneWorld(Display& display = Display::Instance()) : display_(display) {}
+
+  // Reads a scene file from the reader's position, building every object as its record is read.
+  // Throws the failure's text: "Damaged data" for anything short or inconsistent (a count beyond
+  // the bytes left, a negative count, an index past its vertices), "Object number %i has
+  // unsupported type [ %i, %i ]", or a buffer's creation failure. A key chunk with no keys keeps
+  // its track's initial key.
+  void Load(ByteReader& reader, float flareSize);
+
+  // Draws the scene at elapsed milliseconds into the slot; false, drawing nothing, once the
+  // elapsed time has reached the duration.
+  bool Render(UINT slot, std::int32_t elapsed);
+  // View and projection at the frame time, and the camera basis for flares.
+  void SetupCamera(float frameTime, float farPlane);
+
+  std::int32_t duration() const { return duration_; }
+  float frameRate() const { return frameRate_; }
+  const std::vector<std::unique_ptr<Light>>& lights() const { return lights_; }
+  const std::vector<std::unique_ptr<SceneObject>>& opaqueObjects() const { return opaque_; }
+  const std::vector<std::unique_ptr<SceneObject>>& blendedObjects() const { return blended_; }
+  const VectorTrack& eyeTrack() const { return eye_; }
+  const VectorTrack& targetTrack() const { return target_; }
+  const AngleTrack& fieldOfViewTrack() const { return fieldOfView_; }
+
+  bool wireframe = false;
+  float fogEnd = 0;  // fog is on, and is the far plane, when greater than 0
+  float fogDensity = 0;
+  std::int32_t fogMode = 0;  // 1 exponential, 2 squared exponential, else linear
+  D3DCOLOR clearColour = 0;
+  D3DCOLOR fogColour = 0;
+  std::int32_t fogStart = 90;  // percent of the fog end
+  bool specular = true;
+
+ private:
+  struct Record;
+  void ReadChunks(ByteReader& reader, Record& record);
+  void Place(Record& record, float flareSize);
+  void PlaceMesh(Record& record);
+  void SetRenderStates();
+  void SetFog();
+  void DrawObjects(float frameTime);
+
+  Display& display_;
+  VectorTrack eye_{D3DXVECTOR3{0, 0, 0}};
+  VectorTrack target_{D3DXVECTOR3{0, 0, 0}};
+  AngleTrack fieldOfView_{45.0f};
+  // The order of destruction is lights, opaque objects, blended objects, camera tracks.
+  std::vector<std::unique_ptr<SceneObject>> blended_;
+  std::vector<std::unique_ptr<SceneObject>> opaque_;
+  std::vector<std::unique_ptr<Light>> lights_;
+  std::vector<MaterialRecord> materials_;  // only while loading
+  std::int32_t duration_ = 0;
+  float frameRate_ = 25.0f;
+};

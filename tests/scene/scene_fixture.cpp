@@ -1,0 +1,148 @@
+#include "scene_fixture.h"
+
+#include <cstring>
+
+#include "archive/crc32.h"
+#include "support/temp_dir.h"
+#include "textures/texture_library.h"
+#include "tools/common/archive_writer.h"
+#include "tools/script_text/texture_list.h"
+
+namespace {
+
+FileBlock Stored(const std::string& name, const std::vector<std::uint8_t>& data) {
+  FileBlock block;
+  block.name = name;
+  block.data = data;
+  block.unpackedSize = static_cast<std::uint32_t>(data.size());
+  block.fileCrc = Crc32(data.data(), data.size());
+  return block;
+}
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A 24-bit BMP of 8 × 8 pixels of one colour.
+std::vector<std::uint8_t> SolidBmp(std::uint32_t rgb) {
+  constexpr std::uint32_t kSize = 8, kPixelBytes = kSize * kSize * 3;
+  std::vector<std::uint8_t> bmp = {'B', 'M'};
+  for (std::uint32_t field : {54 + kPixelBytes, 0u, 54u, 40u, kSize, kSize}) {
+    PutLittleEndian(bmp, field, 4);
+  }
+  PutLittleEndian(bmp, 1, 2);
+  PutLittleEndian(bmp, 24, 2);
+  for (int i = 0; i < 6; ++i) PutLittleEndian(bmp, 0, 4);
+  for (std::uint32_t i = 0; i < kSize * kSize; ++i) PutLittleEndian(bmp, rgb, 3);
+  return bmp;
+}
+
+const TempDir& ShowFolder() {
+  static const TempDir folder;
+  return folder;
+}
+
+}  // namespace
+
+void SceneTest::SetUpTestSuite() {
+  static const bool ready = [] {
+    ArchiveWriter writer(false);
+    const std::string list = "white.bmp 0 0 0 0\ngrey.bmp 1 2 0 0\nflare.bmp 0 0 0\n";
+    writer.Add(Stored("textures.script", CompileTextureList(list, "textures.txt")));
+    writer.Add(Stored("white.bmp", SolidBmp(0xFFFFFF)));
+    writer.Add(Stored("grey.bmp", SolidBmp(0x808080)));
+    writer.Add(Stored("flare.bmp", SolidBmp(0xFFFFFF)));
+    for (const auto& [name, bytes] : SceneFiles()) writer.Add(Stored(name, bytes));
+    ShowFolder().Write("demo.dat", writer.Bytes());
+    static const WorkingDirectory inShowFolder(ShowFolder().path());
+    if (!Display::Instance().InitOffScreen(kWidth, kHeight)) return false;
+    RenderTargets::Instance().Init(true);
+    TextureLibrary::Instance().Load();
+    return true;
+  }();
+  ASSERT_TRUE(ready);
+}
+
+void SceneTest::SetUp() {
+  ASSERT_NE(Display::Instance().device(), nullptr);
+  RenderTargets::Instance().SetAutoClear(0, true);
+  RenderTargets::Instance().Select(0, 0);
+}
+
+SceneWorld SceneTest::Loaded(const SceneFileWriter& file, float flareSize) {
+  ByteReader reader;
+  reader.buffer = file.Bytes();
+  SceneWorld world;
+  world.Load(reader, flareSize);
+  return world;
+}
+
+std::string SceneTest::LoadFailureText(const std::vector<std::uint8_t>& bytes) {
+  ByteReader reader;
+  reader.buffer = bytes;
+  try {
+    SceneWorld world;
+    world.Load(reader, 1.0f);
+  } catch (const std::exception& failure) {
+    return failure.what();
+  }
+  return {};
+}
+
+void SceneTest::BeginFrame() {
+  RenderTargets& targets = RenderTargets::Instance();
+  IDirect3DDevice8* device = Display::Instance().device();
+  targets.ArmClears();
+  device->BeginScene();
+  targets.Select(0, 0);
+  const D3DRECT viewport = {0, static_cast<LONG>(kTop), static_cast<LONG>(kWidth),
+                            static_cast<LONG>(kHeight - kTop)};
+  device->Clear(1, &viewport, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+}
+
+std::vector<std::uint32_t> SceneTest::Pixels() {
+  const RenderTarget& target = RenderTargets::Instance().Slot(0);
+  D3DLOCKED_RECT locked;
+  EXPECT_EQ(target.colourSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  std::vector<std::uint32_t> pixels(kWidth * kHeight);
+  for (UINT y = 0; y < kHeight; ++y) {
+    std::memcpy(&pixels[y * kWidth], static_cast<const char*>(locked.pBits) + y * locked.Pitch,
+                kWidth * 4);
+  }
+  target.colourSurface->UnlockRect();
+  return pixels;
+}
+
+SceneVertex Vertex(float x, float y, float z, float nx, float ny, float nz) {
+  return {x, y, z, nx, ny, nz, 0.5f, 0.5f};
+}
+
+std::vector<SceneVertex> SquareFacingMinusY(float cx, float cy, float cz, float h) {
+  const SceneVertex a = Vertex(cx - h, cy, cz - h, 0, -1, 0);
+  const SceneVertex b = Vertex(cx + h, cy, cz - h, 0, -1, 0);
+  const SceneVertex c = Vertex(cx + h, cy, cz + h, 0, -1, 0);
+  const SceneVertex d = Vertex(cx - h, cy, cz + h, 0, -1, 0);
+  return {a, b, c, a, c, d};
+}
+
+ObjectRecordWriter::Timed<VectorKeyRecord> PointKey(float time, float x, float y, float z) {
+  return {time, VectorKeyRecord{{x, y, z}, {0, 0, 0}, {0, 0, 0}}};
+}
+
+void AddCamera(SceneFileWriter& file, std::vector<ObjectRecordWriter::Timed<VectorKeyRecord>> eye,
+               std::vector<ObjectRecordWriter::Timed<VectorKeyRecord>> target) {
+  ObjectRecordWriter camera(MakeObjectHeader(kCameraKind, 0));
+  camera.PositionKeys(eye);
+  file.objects.push_back(camera);
+  ObjectRecordWriter aim(MakeObjectHeader(kTargetKind, kCameraTargetSubkind));
+  aim.PositionKeys(target);
+  file.objects.push_back(aim);
+}
+
+MaterialRecord Emissive(float r, float g, float b, std::int32_t texture) {
+  return {0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {r, g, b}, 0, texture};
+}
+
+MaterialRecord Diffuse(float r, float g, float b, std::int32_t texture) {
+  return {0, {r, g, b}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, texture};
+}
