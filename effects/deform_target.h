@@ -10,7 +10,8 @@
 //
 // A source slot outside the table or never created has no size to take the grid from, and a
 // source so wide that the grid would get fewer than two rows has nothing to show: either way
-// nothing is drawn. Before the effect's time 0 the grid does not wobble.
+// nothing is drawn. Before the effect's time 0 the grid does not wobble. A source equal to the
+// effect's own slot is not refused; the device then samples the picture it is drawing into.
 class DeformTarget final : public Effect {
  public:
   explicit DeformTarget(const ParamList& params);

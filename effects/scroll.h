@@ -19,6 +19,8 @@
 // shows and times before the effect's start do not overflow. When the strips are rebuilt from
 // nothing (the first frame, after a device loss, after a failed texture creation) the line
 // cursor starts again from the first line, so the rebuilt strips show every line they cover.
+// The font keeps nothing in the device that a reset would lose, so it is left alone then. A slot
+// that cannot be selected leaves the picture on the slot selected before.
 class Scroll final : public Effect {
  public:
   struct TextLine {

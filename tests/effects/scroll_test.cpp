@@ -95,6 +95,13 @@ TEST_F(ScrollTest, TextScrollsUpOverThePictureBelow) {
   EXPECT_NEAR(static_cast<int>(later.front()), static_cast<int>(rows.front()) - 36, 3);
 }
 
+// A slot that was never made leaves the picture on the slot selected before, not on a strip.
+TEST_F(ScrollTest, MissingSlotDrawsOnTheSlotSelectedBefore) {
+  auto scroll = Make("Scroll", Params({Text(kCreditsName), Int(512), Int(0)}), 3);
+  ASSERT_TRUE(Frame(*scroll, 550, 0xFF404040));
+  EXPECT_FALSE(TextRows(Pixels()).empty());
+}
+
 // After a device loss the strips are released, the device is reset and the next frame rebuilds
 // them around the current position with every line they cover.
 TEST_F(ScrollTest, ShowGoesOnAfterADeviceReset) {
