@@ -37,7 +37,7 @@ class Unpacker {
  private:
   void ReadTableSet();
   void DecodeMainSymbol();
-  void DecodeAudioSymbol();
+  void DecodeAudioRun();
   void CopyMatch(std::uint32_t length, std::uint32_t distance);
   void Flush();
   void Output(const std::uint8_t* bytes, std::uint32_t count);
@@ -81,7 +81,7 @@ void Unpacker::Run(std::uint32_t unpackedSize) {
     if (input_.Exhausted()) break;
     if (((flushed_ - write_) & kWindowMask) < kFlushMargin && flushed_ != write_) Flush();
     if (audio_) {
-      DecodeAudioSymbol();
+      DecodeAudioRun();
     } else {
       DecodeMainSymbol();
     }
@@ -91,15 +91,35 @@ void Unpacker::Run(std::uint32_t unpackedSize) {
   Flush();
 }
 
-void Unpacker::DecodeAudioSymbol() {
-  const int symbol = audioTables_[channel_].Decode(input_);
-  if (symbol == kAudioNewTables) {
-    ReadTableSet();
-    return;
-  }
-  window_[write_++] = predictors_[channel_].Decode(symbol, channelDelta_);
-  if (++channel_ == channels_) channel_ = 0;
-  --remaining_;
+// Audio bytes, one per symbol, until the main loop has something to do: a refill, the end of the
+// input, a flush, a new table set or the end of the entry. The predictors, the channel and the
+// write position are worked on as local copies, which the compiler can keep out of memory
+// while bytes are stored into the window.
+void Unpacker::DecodeAudioRun() {
+  auto predictors = predictors_;
+  int channel = channel_;
+  int channelDelta = channelDelta_;
+  std::uint32_t write = write_;
+  std::int32_t remaining = remaining_;
+  bool newTables = false;
+  do {
+    const int symbol = audioTables_[channel].Decode(input_);
+    if (symbol == kAudioNewTables) {
+      newTables = true;
+      break;
+    }
+    window_[write] = predictors[channel].Decode(symbol, channelDelta);
+    write = (write + 1) & kWindowMask;
+    if (++channel == channels_) channel = 0;
+    --remaining;
+  } while (remaining >= 0 && input_.bytePosition() <= kStepRefillAt && !input_.Exhausted() &&
+           (((flushed_ - write) & kWindowMask) >= kFlushMargin || flushed_ == write));
+  predictors_ = predictors;
+  channel_ = channel;
+  channelDelta_ = channelDelta;
+  write_ = write;
+  remaining_ = remaining;
+  if (newTables) ReadTableSet();
 }
 
 void Unpacker::DecodeMainSymbol() {
