@@ -9,8 +9,9 @@ constexpr float kSpotCone = 0.785398f;
 
 }  // namespace
 
-Light::Light(D3DLIGHTTYPE type, VectorTrack position, const D3DCOLORVALUE& colour)
-    : position_(std::move(position)) {
+Light::Light(D3DLIGHTTYPE type, VectorTrack position, const D3DCOLORVALUE& colour,
+             std::int32_t link)
+    : position_(std::move(position)), link_(link) {
   light_.Type = type;
   light_.Diffuse = {colour.r, colour.g, colour.b, 1.0f};
   light_.Specular = {1.0f, 1.0f, 1.0f, 0.0f};
@@ -26,11 +27,11 @@ void Light::Apply(float frameTime, DWORD index, Display& display) {
   display.device()->LightEnable(index, TRUE);
 }
 
-PointLight::PointLight(VectorTrack position, const D3DCOLORVALUE& colour)
-    : Light(D3DLIGHT_POINT, std::move(position), colour) {}
+PointLight::PointLight(VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link)
+    : Light(D3DLIGHT_POINT, std::move(position), colour, link) {}
 
 SpotLight::SpotLight(VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link)
-    : Light(D3DLIGHT_SPOT, std::move(position), colour), link_(link) {
+    : Light(D3DLIGHT_SPOT, std::move(position), colour, link) {
   light_.Falloff = 1.0f;
   light_.Theta = kSpotCone;
   light_.Phi = kSpotCone;

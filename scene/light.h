@@ -14,16 +14,21 @@ class Light {
   // Sets the light into the device at this index and enables it.
   virtual void Apply(float frameTime, DWORD index, Display& display);
   const D3DLIGHT8& light() const { return light_; }
+  // The link number of the light's scene record.
+  std::int32_t link() const { return link_; }
 
  protected:
-  Light(D3DLIGHTTYPE type, VectorTrack position, const D3DCOLORVALUE& colour);
+  Light(D3DLIGHTTYPE type, VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link);
   D3DLIGHT8 light_;
   VectorTrack position_;
+
+ private:
+  std::int32_t link_;
 };
 
 class PointLight final : public Light {
  public:
-  PointLight(VectorTrack position, const D3DCOLORVALUE& colour);
+  PointLight(VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link);
 };
 
 // A cone of light aimed from its position towards its target, a point with a track of its own
@@ -34,9 +39,7 @@ class SpotLight final : public Light {
   SpotLight(VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link);
   void Apply(float frameTime, DWORD index, Display& display) override;
   void SetTarget(VectorTrack target) { target_ = std::move(target); }
-  std::int32_t link() const { return link_; }
 
  private:
   VectorTrack target_{D3DXVECTOR3{0, 0, 0}};
-  std::int32_t link_;
 };

@@ -7,9 +7,9 @@
 
 namespace {
 
-DWORD BufferUsage(const Display& display) {
+DWORD BufferUsage(const BufferDevice& buffers) {
   return D3DUSAGE_WRITEONLY |
-         (display.softwareVertexProcessing() ? D3DUSAGE_SOFTWAREPROCESSING : DWORD{0});
+         (buffers.softwareVertexProcessing ? D3DUSAGE_SOFTWAREPROCESSING : DWORD{0});
 }
 
 // Copies into a freshly made buffer; a failed lock leaves it undefined, without an error.
@@ -21,24 +21,24 @@ void Fill(Buffer& buffer, const void* data, UINT bytes) {
   buffer.Unlock();
 }
 
-Ref<IDirect3DVertexBuffer8> MakeVertexBuffer(Display& display,
+Ref<IDirect3DVertexBuffer8> MakeVertexBuffer(const BufferDevice& buffers,
                                              const std::vector<SceneVertex>& vertices) {
   const auto bytes = static_cast<UINT>(vertices.size() * sizeof(SceneVertex));
   Ref<IDirect3DVertexBuffer8> buffer;
-  if (FAILED(display.device()->CreateVertexBuffer(bytes, BufferUsage(display), kSceneVertexFormat,
-                                                  D3DPOOL_MANAGED, buffer.Receive()))) {
+  if (FAILED(buffers.device->CreateVertexBuffer(bytes, BufferUsage(buffers), kSceneVertexFormat,
+                                                D3DPOOL_MANAGED, buffer.Receive()))) {
     throw LoadFailure("Error creating vertex buffer");
   }
   Fill(*buffer, vertices.data(), bytes);
   return buffer;
 }
 
-Ref<IDirect3DIndexBuffer8> MakeIndexBuffer(Display& display,
+Ref<IDirect3DIndexBuffer8> MakeIndexBuffer(const BufferDevice& buffers,
                                            const std::vector<std::uint16_t>& indices) {
   const auto bytes = static_cast<UINT>(indices.size() * sizeof(std::uint16_t));
   Ref<IDirect3DIndexBuffer8> buffer;
-  if (FAILED(display.device()->CreateIndexBuffer(bytes, BufferUsage(display), D3DFMT_INDEX16,
-                                                 D3DPOOL_MANAGED, buffer.Receive()))) {
+  if (FAILED(buffers.device->CreateIndexBuffer(bytes, BufferUsage(buffers), D3DFMT_INDEX16,
+                                               D3DPOOL_MANAGED, buffer.Receive()))) {
     throw LoadFailure("Error creating index buffer");
   }
   Fill(*buffer, indices.data(), bytes);
@@ -47,19 +47,19 @@ Ref<IDirect3DIndexBuffer8> MakeIndexBuffer(Display& display,
 
 }  // namespace
 
-Mesh::Mesh(Display& display, const std::vector<SceneVertex>& vertices, Tracks tracks,
+Mesh::Mesh(const BufferDevice& buffers, const std::vector<SceneVertex>& vertices, Tracks tracks,
            SceneMaterial material)
     : tracks_(std::move(tracks)),
-      vertexBuffer_(MakeVertexBuffer(display, vertices)),
+      vertexBuffer_(MakeVertexBuffer(buffers, vertices)),
       vertexCount_(static_cast<std::uint32_t>(vertices.size())),
       primitiveCount_(vertexCount_ / 3),
       material_(material) {}
 
-Mesh::Mesh(Display& display, const std::vector<SceneVertex>& vertices,
+Mesh::Mesh(const BufferDevice& buffers, const std::vector<SceneVertex>& vertices,
            const std::vector<std::uint16_t>& indices, Tracks tracks, SceneMaterial material)
     : tracks_(std::move(tracks)),
-      vertexBuffer_(MakeVertexBuffer(display, vertices)),
-      indexBuffer_(MakeIndexBuffer(display, indices)),
+      vertexBuffer_(MakeVertexBuffer(buffers, vertices)),
+      indexBuffer_(MakeIndexBuffer(buffers, indices)),
       vertexCount_(static_cast<std::uint32_t>(vertices.size())),
       primitiveCount_(static_cast<std::uint32_t>(indices.size() / 3)),
       material_(material) {}

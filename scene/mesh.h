@@ -9,6 +9,12 @@
 #include "scene/scene_material.h"
 #include "scene/scene_object.h"
 
+// The device a scene's buffers are made on, and whether it processes vertices in software.
+struct BufferDevice {
+  IDirect3DDevice8* device;
+  bool softwareVertexProcessing;
+};
+
 // Triangles in managed, write-only buffers, placed each frame by scale, rotation and
 // translation tracks. Managed buffers survive a device reset, so a mesh needs nothing then.
 class Mesh final : public SceneObject {
@@ -20,11 +26,11 @@ class Mesh final : public SceneObject {
   };
 
   // A non-indexed triangle list; a last vertex or two that make no whole triangle stay unused.
-  Mesh(Display& display, const std::vector<SceneVertex>& vertices, Tracks tracks,
+  Mesh(const BufferDevice& buffers, const std::vector<SceneVertex>& vertices, Tracks tracks,
        SceneMaterial material);
   // An indexed triangle list. Every index must lie below the vertex count (the loader checks),
   // so no draw reads outside the vertex buffer.
-  Mesh(Display& display, const std::vector<SceneVertex>& vertices,
+  Mesh(const BufferDevice& buffers, const std::vector<SceneVertex>& vertices,
        const std::vector<std::uint16_t>& indices, Tracks tracks, SceneMaterial material);
 
   void Draw(float frameTime, Display& display) override;

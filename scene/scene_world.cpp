@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "archive/load_failure.h"
 #include "scene/array_reading.h"
@@ -66,6 +67,7 @@ void SceneWorld::Load(ByteReader& reader, float flareSize) {
   frameRate_ = 25.0f;
   const auto header = reader.ReadValue<SceneHeader>();
   materials_ = ReadArray<MaterialRecord>(reader, header.materialCount);
+  materialCount_ = header.materialCount;
   float latestKeyTime = 0;
   for (std::int32_t number = 0; number < header.objectCount; ++number) {
     const auto objectHeader = reader.ReadValue<ObjectHeader>();
@@ -77,7 +79,12 @@ void SceneWorld::Load(ByteReader& reader, float flareSize) {
     Place(record, flareSize);
   }
   materials_.clear();
-  duration_ = static_cast<std::int32_t>(latestKeyTime / frameRate_ * 1000.0f);
+  // Truncated toward zero; key times beyond what 32-bit milliseconds hold last as long as
+  // they can.
+  const double milliseconds = static_cast<double>(latestKeyTime / frameRate_ * 1000.0f);
+  duration_ = milliseconds < std::numeric_limits<std::int32_t>::max()
+                  ? static_cast<std::int32_t>(milliseconds)
+                  : std::numeric_limits<std::int32_t>::max();
 }
 
 void SceneWorld::ReadChunks(ByteReader& reader, Record& record) {
@@ -135,7 +142,8 @@ void SceneWorld::Place(Record& record, float flareSize) {
         auto flare = std::make_unique<Flare>(record.tracks.position, flareSize, material);
         (flare->IsOpaque() ? opaque_ : blended_).push_back(std::move(flare));
       } else {
-        lights_.push_back(std::make_unique<PointLight>(record.tracks.position, record.colour));
+        lights_.push_back(std::make_unique<PointLight>(record.tracks.position, record.colour,
+                                                       record.header.link));
       }
       break;
     case kSpotLightKind:
@@ -167,12 +175,12 @@ void SceneWorld::PlaceMesh(Record& record) {
   }
   std::unique_ptr<Mesh> mesh;
   if (!record.vertices.empty()) {
-    mesh = std::make_unique<Mesh>(display_, record.vertices, record.tracks, material);
+    mesh = std::make_unique<Mesh>(buffers_, record.vertices, record.tracks, material);
   } else if (!record.indexedVertices.empty() && !record.indices.empty()) {
     // An index past the vertices would have the draw read outside the vertex buffer.
     const auto largest = *std::max_element(record.indices.begin(), record.indices.end());
     if (largest >= record.indexedVertices.size()) throw LoadFailure("Damaged data");
-    mesh = std::make_unique<Mesh>(display_, record.indexedVertices, record.indices, record.tracks,
+    mesh = std::make_unique<Mesh>(buffers_, record.indexedVertices, record.indices, record.tracks,
                                   material);
   } else {
     return;

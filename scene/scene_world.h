@@ -9,6 +9,7 @@
 #include "platform/d3d8.h"
 #include "scene/animation_tracks.h"
 #include "scene/light.h"
+#include "scene/mesh.h"
 #include "scene/scene_file.h"
 #include "scene/scene_object.h"
 
@@ -21,7 +22,11 @@
 // faces forward, so such a scene still shows what lies in front of the origin.
 class SceneWorld {
  public:
-  explicit SceneWorld(Display& display = Display::Instance()) : display_(display) {}
+  explicit SceneWorld(Display& display = Display::Instance())
+      : SceneWorld(display, {display.device(), display.softwareVertexProcessing()}) {}
+  // Buffers on a device of its own: for reading scenes without drawing them.
+  SceneWorld(Display& display, const BufferDevice& buffers)
+      : display_(display), buffers_(buffers) {}
 
   // Reads a scene file from the reader's position, building every object as its record is read.
   // Throws the failure's text: "Damaged data" for anything short or inconsistent (a count beyond
@@ -37,6 +42,7 @@ class SceneWorld {
   void SetupCamera(float frameTime, float farPlane);
 
   std::int32_t duration() const { return duration_; }
+  std::int32_t materialCount() const { return materialCount_; }
   float frameRate() const { return frameRate_; }
   const std::vector<std::unique_ptr<Light>>& lights() const { return lights_; }
   const std::vector<std::unique_ptr<SceneObject>>& opaqueObjects() const { return opaque_; }
@@ -64,6 +70,7 @@ class SceneWorld {
   void DrawObjects(float frameTime);
 
   Display& display_;
+  BufferDevice buffers_;
   VectorTrack eye_{D3DXVECTOR3{0, 0, 0}};
   VectorTrack target_{D3DXVECTOR3{0, 0, 0}};
   AngleTrack fieldOfView_{45.0f};
@@ -72,6 +79,7 @@ class SceneWorld {
   std::vector<std::unique_ptr<SceneObject>> opaque_;
   std::vector<std::unique_ptr<Light>> lights_;
   std::vector<MaterialRecord> materials_;  // only while loading
+  std::int32_t materialCount_ = 0;
   std::int32_t duration_ = 0;
   float frameRate_ = 25.0f;
 };

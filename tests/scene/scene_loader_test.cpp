@@ -175,6 +175,13 @@ TEST_F(Loader, SkippedTagsRepeatedChunksAndTheDuration) {
   early.PositionKeys({PointKey(-50, 0, 0, 0), PointKey(-10, 0, 0, 0)});
   backwards.objects.push_back(early);
   EXPECT_EQ(Loaded(backwards).duration(), 0);
+
+  // Beyond what 32-bit milliseconds hold, the scene lasts as long as it can.
+  SceneFileWriter endless;
+  ObjectRecordWriter late(MakeObjectHeader(kCameraKind, 0));
+  late.PositionKeys({PointKey(0, 0, 0, 0), PointKey(1e30f, 0, 0, 0)});
+  endless.objects.push_back(late);
+  EXPECT_EQ(Loaded(endless).duration(), 0x7FFFFFFF);
 }
 
 TEST_F(Loader, KeyChunkWithoutKeysKeepsTheInitialValue) {
