@@ -23,18 +23,11 @@ class AudioPredictor {
     predicted = (predicted >> 3) & 0xFF;
     const int value = predicted - delta;
 
-    const int error = SignedByte(delta) * 8;
-    errorSum_[0] += Magnitude(error);
-    errorSum_[1] += Magnitude(error - h1_);
-    errorSum_[2] += Magnitude(error + h1_);
-    errorSum_[3] += Magnitude(error - h2_);
-    errorSum_[4] += Magnitude(error + h2_);
-    errorSum_[5] += Magnitude(error - h3_);
-    errorSum_[6] += Magnitude(error + h3_);
-    errorSum_[7] += Magnitude(error - h4_);
-    errorSum_[8] += Magnitude(error + h4_);
-    errorSum_[9] += Magnitude(error - shared);
-    errorSum_[10] += Magnitude(error + shared);
+    // Eleven absolute differences, four lanes at a time.
+    const Lanes error = Lanes{} + SignedByte(delta) * 8;
+    errorSum_[0] += Magnitude(error - Lanes{0, h1_, -h1_, h2_});
+    errorSum_[1] += Magnitude(error - Lanes{-h2_, h3_, -h3_, h4_});
+    errorSum_[2] += Magnitude(error - Lanes{-h4_, shared, -shared, error[0]});
 
     lastDelta_ = channelDelta = SignedByte(value - lastByte_);
     lastByte_ = value;
@@ -46,15 +39,19 @@ class AudioPredictor {
   static int SignedByte(int value) {
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
   }
-  static std::uint32_t Magnitude(int value) {
-    return static_cast<std::uint32_t>(value < 0 ? -value : value);
+  // Four 32-bit lanes, in the compiler's portable vector extension.
+  using Lanes = int __attribute__((vector_size(16)));
+  static Lanes Magnitude(Lanes value) {
+    const Lanes sign = value >> 31;
+    return (value ^ sign) - sign;
   }
   void Adapt();
 
   std::array<int, 5> weight_{};
   int h1_ = 0, h2_ = 0, h3_ = 0, h4_ = 0;
   int lastDelta_ = 0;
-  std::array<std::uint32_t, 11> errorSum_{};
+  // The sums 0 to 10 in three rows of lanes; the twelfth lane stays 0.
+  std::array<Lanes, 3> errorSum_{};
   std::uint32_t byteCount_ = 0;
   int lastByte_ = 0;
 };
