@@ -53,7 +53,7 @@ Colour Flare(double x, double y) {
 
 // A ring with four spokes on magenta, the colour key that makes the rest transparent.
 Colour Emblem(double x, double y) {
-  const double dx = x - 0.5, dy = y - 0.5;
+  const double dx = (x - 0.5) * 4.0 / 3.0, dy = y - 0.5;  // the picture is 4:3
   const double radius = std::hypot(dx, dy);
   const bool ring = radius > 0.3 && radius < 0.42;
   const bool spoke = radius < 0.3 && (std::abs(dx) < 0.04 || std::abs(dy) < 0.04);
