@@ -9,9 +9,9 @@
 
 #include "app/display.h"
 #include "app/render_targets.h"
-#include "archive/crc32.h"
 #include "script/effect_registry.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/archive_writer.h"
 #include "tools/common/file_io.h"
 #include "tools/script_text/script_compiler.h"
@@ -89,13 +89,8 @@ TEST(Capture, PicturesAtTheAskedTimes) {
       "0 effect \"TestFill\" 0 0 0 0xFF0000 2000\n"
       "500 param 0 1 0x0000FF\n",
       "show.txt");
-  FileBlock block;
-  block.name = "demo.script";
-  block.data = script;
-  block.unpackedSize = static_cast<std::uint32_t>(script.size());
-  block.fileCrc = Crc32(script.data(), script.size());
   ArchiveWriter writer(false);
-  writer.Add(block);
+  writer.Add(StoredFile("demo.script", script));
   folder.Write("demo.dat", writer.Bytes());
 
   CaptureOptions options;

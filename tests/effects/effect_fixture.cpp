@@ -2,51 +2,21 @@
 
 #include <cstring>
 
-#include "archive/crc32.h"
 #include "script/effect_registry.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "textures/texture_library.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/texture_list.h"
 
 namespace {
 
-FileBlock Stored(const std::string& name, const std::vector<std::uint8_t>& data) {
-  FileBlock block;
-  block.name = name;
-  block.data = data;
-  block.unpackedSize = static_cast<std::uint32_t>(data.size());
-  block.fileCrc = Crc32(data.data(), data.size());
-  return block;
-}
-
-void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// A 24-bit BMP, 64 × 64, of four coloured quarters.
+// A 64 × 64 picture of four coloured quarters: red and green above, blue and white below.
 std::vector<std::uint8_t> PatternBmp() {
-  constexpr std::uint32_t kSize = 64, kPixelBytes = kSize * kSize * 3;
-  std::vector<std::uint8_t> bmp = {'B', 'M'};
-  PutLittleEndian(bmp, 54 + kPixelBytes, 4);
-  PutLittleEndian(bmp, 0, 4);
-  PutLittleEndian(bmp, 54, 4);
-  PutLittleEndian(bmp, 40, 4);
-  PutLittleEndian(bmp, kSize, 4);
-  PutLittleEndian(bmp, kSize, 4);  // bottom row first
-  PutLittleEndian(bmp, 1, 2);
-  PutLittleEndian(bmp, 24, 2);
-  for (int i = 0; i < 6; ++i) PutLittleEndian(bmp, 0, 4);
-  for (std::uint32_t row = 0; row < kSize; ++row) {
-    const bool bottom = row < kSize / 2;
-    for (std::uint32_t x = 0; x < kSize; ++x) {
-      const bool right = x >= kSize / 2;
-      const std::uint32_t rgb =
-          bottom ? (right ? 0xFFFFFF : 0x0000FF) : (right ? 0x00FF00 : 0xFF0000);
-      PutLittleEndian(bmp, rgb, 3);  // blue, green, red
-    }
-  }
-  return bmp;
+  return Bmp24(64, 64, [](int x, int y) {
+    const bool right = x >= 32;
+    return y >= 32 ? (right ? 0xFFFFFFu : 0x0000FFu) : (right ? 0x00FF00u : 0xFF0000u);
+  });
 }
 
 // The folder of the player's archive, for the whole run.
@@ -61,12 +31,10 @@ void EffectTest::SetUpTestSuite() {
   static const bool ready = [] {
     ArchiveWriter writer(true);
     const std::string list = std::string(kPatternName) + " 0 0 0\n";
-    writer.Add(Stored("textures.script", CompileTextureList(list, "textures.txt")));
-    writer.Add(Stored(kPatternName, PatternBmp()));
-    const std::string credits = kCreditsText;
-    writer.Add(Stored(kCreditsName, {credits.begin(), credits.end()}));
-    const std::string lineEnds = kLineEndsText;
-    writer.Add(Stored(kLineEndsName, {lineEnds.begin(), lineEnds.end()}));
+    writer.Add(StoredFile("textures.script", CompileTextureList(list, "textures.txt")));
+    writer.Add(StoredFile(kPatternName, PatternBmp()));
+    writer.Add(StoredFile(kCreditsName, std::string_view(kCreditsText)));
+    writer.Add(StoredFile(kLineEndsName, std::string_view(kLineEndsText)));
     ShowFolder().Write("demo.dat", writer.Bytes());
     static const WorkingDirectory inShowFolder(ShowFolder().path());
     if (!Display::Instance().InitOffScreen(kWidth, kHeight)) return false;

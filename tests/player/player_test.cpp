@@ -8,10 +8,10 @@
 #include <fstream>
 #include <thread>
 
-#include "archive/crc32.h"
 #include "support/fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_compiler.h"
 
@@ -59,14 +59,8 @@ class PlayerTest : public ::testing::Test {
   }
 
   void WriteShow(const std::string& script) {
-    const auto bytes = CompileScript(script, "show.txt");
-    FileBlock block;
-    block.name = "demo.script";
-    block.data = bytes;
-    block.unpackedSize = static_cast<std::uint32_t>(bytes.size());
-    block.fileCrc = Crc32(bytes.data(), bytes.size());
     ArchiveWriter writer(true);
-    writer.Add(block);
+    writer.Add(StoredFile("demo.script", CompileScript(script, "show.txt")));
     folder.Write("demo.dat", writer.Bytes());
   }
 

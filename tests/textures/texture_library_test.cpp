@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "archive/crc32.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/texture_list.h"
 
@@ -15,35 +15,12 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// A 24-bit BMP of one colour.
 std::vector<std::uint8_t> Bmp(int width, int height, std::uint32_t rgb) {
-  const int stride = (width * 3 + 3) & ~3;
-  std::vector<std::uint8_t> out = {'B', 'M'};
-  Put32(out, static_cast<std::uint32_t>(54 + stride * height));
-  Put32(out, 0);
-  Put32(out, 54);
-  Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(width));
-  Put32(out, static_cast<std::uint32_t>(height));
-  out.insert(out.end(), {1, 0, 24, 0});
-  for (int i = 0; i < 6; ++i) Put32(out, 0);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      out.insert(out.end(), {static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
-                             static_cast<std::uint8_t>(rgb >> 16)});
-    }
-    out.resize(out.size() + static_cast<std::size_t>(stride - width * 3));
-  }
-  return out;
+  return Bmp24(width, height, [rgb](int, int) { return rgb; });
 }
 
 FileBlock File(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  FileBlock block;
-  block.name = name;
-  block.data = bytes;
-  block.unpackedSize = static_cast<std::uint32_t>(bytes.size());
-  block.fileCrc = Crc32(bytes.data(), bytes.size());
-  return block;
+  return StoredFile(name, bytes);
 }
 
 class TextureLibraryTest : public ::testing::Test {
@@ -59,7 +36,7 @@ class TextureLibraryTest : public ::testing::Test {
   void LoadArchive(const std::string& list, std::vector<FileBlock> files) {
     ArchiveWriter writer(false);
     if (!list.empty())
-      writer.Add(File("textures.script", CompileTextureList(list, "textures.txt")));
+      writer.Add(StoredFile("textures.script", CompileTextureList(list, "textures.txt")));
     for (const auto& file : files) writer.Add(file);
     auto archive = Archive::Open(folder.Write("demo.dat", writer.Bytes()));
     library.Load(*archive);
@@ -88,8 +65,8 @@ TEST_F(TextureLibraryTest, NamesIndicesAndDuplicates) {
       "missing.bmp 3 0 0 0\n"
       "broken.bmp 0 0 0\n"
       "red.bmp 2 0 0 0\n",  // the same name again, and index 2: the later one wins both
-      {File("red.bmp", Bmp(3, 5, 0xFF0000)), File("green.bmp", Bmp(8, 8, 0x00FF00)),
-       File("broken.bmp", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'})});
+      {StoredFile("red.bmp", Bmp(3, 5, 0xFF0000)), StoredFile("green.bmp", Bmp(8, 8, 0x00FF00)),
+       StoredFile("broken.bmp", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'})});
   const TextureEntry* first = library.FindByIndex(5);
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->texture);
@@ -131,8 +108,8 @@ TEST_F(TextureLibraryTest, NameWithAZeroByteAsksTheArchiveForThePartBeforeIt) {
   list.insert(list.end(), name.begin(), name.end());
   for (int i = 0; i < 3; ++i) Put32(list, 0);
   ArchiveWriter writer(false);
-  writer.Add(File("textures.script", list));
-  writer.Add(File("img.bmp", Bmp(2, 2, 0x0000FF)));
+  writer.Add(StoredFile("textures.script", list));
+  writer.Add(StoredFile("img.bmp", Bmp(2, 2, 0x0000FF)));
   auto archive = Archive::Open(folder.Write("demo.dat", writer.Bytes()));
   library.Load(*archive);
   EXPECT_NE(library.FindByName(name), nullptr);
@@ -140,7 +117,7 @@ TEST_F(TextureLibraryTest, NameWithAZeroByteAsksTheArchiveForThePartBeforeIt) {
 }
 
 TEST_F(TextureLibraryTest, WithoutAListNothingLoads) {
-  LoadArchive("", {File("red.bmp", Bmp(1, 1, 0xFF0000))});
+  LoadArchive("", {StoredFile("red.bmp", Bmp(1, 1, 0xFF0000))});
   EXPECT_EQ(library.FindByName("red.bmp"), nullptr);
   EXPECT_EQ(BackBufferPixel(32, 24), 0u);
 }
