@@ -19,10 +19,6 @@ std::vector<std::uint8_t> Bmp(int width, int height, std::uint32_t rgb) {
   return Bmp24(width, height, [rgb](int, int) { return rgb; });
 }
 
-FileBlock File(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  return StoredFile(name, bytes);
-}
-
 class TextureLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
