@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/d3d8.h"
-#include "script/commands/command_params.h"
 #include "script/effect.h"
+#include "script/param.h"
 
 // The factory of an effect type that reads its own fields from its parameters; a missing
 // parameter reads as 0 or empty text.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ struct Param {
 
 // The parameters of one record in their stored order; factories read them by position.
 using ParamList = std::vector<Param>;
+
+// The parameter at a position, or a default one (0, empty text) when the record is shorter:
+// a parameter list is never read beyond its end.
+inline const Param& ParamAt(const ParamList& params, std::size_t position) {
+  static const Param missing;
+  return position < params.size() ? params[position] : missing;
+}
 
 // Bytes used as a name (effect type, archive file, music file): up to the first zero byte.
 std::string_view UpToFirstZero(std::string_view bytes);
