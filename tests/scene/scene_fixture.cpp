@@ -10,15 +10,6 @@
 
 namespace {
 
-FileBlock Stored(const std::string& name, const std::vector<std::uint8_t>& data) {
-  FileBlock block;
-  block.name = name;
-  block.data = data;
-  block.unpackedSize = static_cast<std::uint32_t>(data.size());
-  block.fileCrc = Crc32(data.data(), data.size());
-  return block;
-}
-
 void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
@@ -48,11 +39,11 @@ void SceneTest::SetUpTestSuite() {
   static const bool ready = [] {
     ArchiveWriter writer(false);
     const std::string list = "white.bmp 0 0 0 0\ngrey.bmp 1 2 0 0\nflare.bmp 0 0 0\n";
-    writer.Add(Stored("textures.script", CompileTextureList(list, "textures.txt")));
-    writer.Add(Stored("white.bmp", SolidBmp(0xFFFFFF)));
-    writer.Add(Stored("grey.bmp", SolidBmp(0x808080)));
-    writer.Add(Stored("flare.bmp", SolidBmp(0xFFFFFF)));
-    for (const auto& [name, bytes] : SceneFiles()) writer.Add(Stored(name, bytes));
+    writer.Add(StoredScene("textures.script", CompileTextureList(list, "textures.txt")));
+    writer.Add(StoredScene("white.bmp", SolidBmp(0xFFFFFF)));
+    writer.Add(StoredScene("grey.bmp", SolidBmp(0x808080)));
+    writer.Add(StoredScene("flare.bmp", SolidBmp(0xFFFFFF)));
+    for (const auto& [name, bytes] : SceneFiles()) writer.Add(StoredScene(name, bytes));
     ShowFolder().Write("demo.dat", writer.Bytes());
     static const WorkingDirectory inShowFolder(ShowFolder().path());
     if (!Display::Instance().InitOffScreen(kWidth, kHeight)) return false;
@@ -111,6 +102,15 @@ std::vector<std::uint32_t> SceneTest::Pixels() {
   }
   target.colourSurface->UnlockRect();
   return pixels;
+}
+
+FileBlock StoredScene(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  FileBlock block;
+  block.name = name;
+  block.data = bytes;
+  block.unpackedSize = static_cast<std::uint32_t>(bytes.size());
+  block.fileCrc = Crc32(bytes.data(), bytes.size());
+  return block;
 }
 
 SceneVertex Vertex(float x, float y, float z, float nx, float ny, float nz) {
