@@ -6,6 +6,7 @@
 #include "scene_fixture.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/archive_writer.h"
 #include "tools/common/file_io.h"
 #include "tools/script_text/script_compiler.h"
@@ -30,13 +31,13 @@ TEST_F(SceneCapture, TwoScenesInTwoLayersDrawInTheSameFrame) {
   const TempDir folder;
   ArchiveWriter writer(true);
   for (const char* name : {"left.scene", "right.scene"}) {
-    writer.Add(StoredScene(name, SceneFiles().at(name)));
+    writer.Add(StoredFile(name, SceneFiles().at(name)));
   }
   // Layer 3 draws before layer 2; the scenes end after 4 s.
-  writer.Add(StoredScene("demo.script",
-                         CompileScript("0 effect \"Scene\" 0 2 0 \"left.scene\" 0.0 1.0 0.0\n"
-                                       "0 effect \"Scene\" 0 3 0 \"right.scene\" 0.0 1.0 0.0\n",
-                                       "show.txt")));
+  writer.Add(StoredFile("demo.script",
+                        CompileScript("0 effect \"Scene\" 0 2 0 \"left.scene\" 0.0 1.0 0.0\n"
+                                      "0 effect \"Scene\" 0 3 0 \"right.scene\" 0.0 1.0 0.0\n",
+                                      "show.txt")));
   folder.Write("demo.dat", writer.Bytes());
   const auto result = RunProcess({BuiltProgram("demo-capture"), "--dir", folder.path(), "--size",
                                   "640x480", "--at", "500", "--out", folder.path() + "/frames"});

@@ -2,31 +2,13 @@
 
 #include <cstring>
 
-#include "archive/crc32.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "textures/texture_library.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/texture_list.h"
 
 namespace {
-
-void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// A 24-bit BMP of 8 × 8 pixels of one colour.
-std::vector<std::uint8_t> SolidBmp(std::uint32_t rgb) {
-  constexpr std::uint32_t kSize = 8, kPixelBytes = kSize * kSize * 3;
-  std::vector<std::uint8_t> bmp = {'B', 'M'};
-  for (std::uint32_t field : {54 + kPixelBytes, 0u, 54u, 40u, kSize, kSize}) {
-    PutLittleEndian(bmp, field, 4);
-  }
-  PutLittleEndian(bmp, 1, 2);
-  PutLittleEndian(bmp, 24, 2);
-  for (int i = 0; i < 6; ++i) PutLittleEndian(bmp, 0, 4);
-  for (std::uint32_t i = 0; i < kSize * kSize; ++i) PutLittleEndian(bmp, rgb, 3);
-  return bmp;
-}
 
 const TempDir& ShowFolder() {
   static const TempDir folder;
@@ -39,11 +21,11 @@ void SceneTest::SetUpTestSuite() {
   static const bool ready = [] {
     ArchiveWriter writer(false);
     const std::string list = "white.bmp 0 0 0 0\ngrey.bmp 1 2 0 0\nflare.bmp 0 0 0\n";
-    writer.Add(StoredScene("textures.script", CompileTextureList(list, "textures.txt")));
-    writer.Add(StoredScene("white.bmp", SolidBmp(0xFFFFFF)));
-    writer.Add(StoredScene("grey.bmp", SolidBmp(0x808080)));
-    writer.Add(StoredScene("flare.bmp", SolidBmp(0xFFFFFF)));
-    for (const auto& [name, bytes] : SceneFiles()) writer.Add(StoredScene(name, bytes));
+    writer.Add(StoredFile("textures.script", CompileTextureList(list, "textures.txt")));
+    writer.Add(StoredFile("white.bmp", Bmp24(8, 8, [](int, int) { return 0xFFFFFFu; })));
+    writer.Add(StoredFile("grey.bmp", Bmp24(8, 8, [](int, int) { return 0x808080u; })));
+    writer.Add(StoredFile("flare.bmp", Bmp24(8, 8, [](int, int) { return 0xFFFFFFu; })));
+    for (const auto& [name, bytes] : SceneFiles()) writer.Add(StoredFile(name, bytes));
     ShowFolder().Write("demo.dat", writer.Bytes());
     static const WorkingDirectory inShowFolder(ShowFolder().path());
     if (!Display::Instance().InitOffScreen(kWidth, kHeight)) return false;
@@ -102,15 +84,6 @@ std::vector<std::uint32_t> SceneTest::Pixels() {
   }
   target.colourSurface->UnlockRect();
   return pixels;
-}
-
-FileBlock StoredScene(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  FileBlock block;
-  block.name = name;
-  block.data = bytes;
-  block.unpackedSize = static_cast<std::uint32_t>(bytes.size());
-  block.fileCrc = Crc32(bytes.data(), bytes.size());
-  return block;
 }
 
 SceneVertex Vertex(float x, float y, float z, float nx, float ny, float nz) {

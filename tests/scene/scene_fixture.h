@@ -10,7 +10,6 @@
 #include "app/display.h"
 #include "app/render_targets.h"
 #include "scene/scene_world.h"
-#include "tools/common/archive_writer.h"
 #include "tools/scene_builder/scene_file_writer.h"
 
 // The textures of the show's archive: "white.bmp" index 0 opaque, "grey.bmp" index 1 with blend
@@ -53,9 +52,6 @@ class SceneTest : public ::testing::Test {
  private:
   static void BeginFrame();
 };
-
-// A stored archive entry of these bytes.
-FileBlock StoredScene(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
 // Building blocks of test scenes.
 SceneVertex Vertex(float x, float y, float z, float nx, float ny, float nz);
