@@ -4,7 +4,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "archive/archive.h"
 #include "support/process.h"
@@ -51,37 +56,114 @@ TEST(Show, ArchiveListsAndDumpsCleanly) {
   EXPECT_TRUE(archive->Find("flare.bmp"));
 }
 
-// The brightest channel of any pixel of a picture.
-int Brightest(const std::string& png) {
+// A captured picture as 8-bit RGB rows.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+Picture Read(const std::string& png) {
+  Picture picture;
   SDL_Surface* loaded = IMG_Load(png.c_str());
-  EXPECT_NE(loaded, nullptr) << png;
-  if (loaded == nullptr) return -1;
+  EXPECT_NE(loaded, nullptr) << png << ": " << IMG_GetError();
+  if (loaded == nullptr) return picture;
   SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  int brightest = 0;
+  picture.width = surface->w;
+  picture.height = surface->h;
   for (int y = 0; y < surface->h; ++y) {
     const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int x = 0; x < surface->w * 3; ++x) brightest = std::max<int>(brightest, row[x]);
+    picture.rgb.insert(picture.rgb.end(), row, row + surface->w * 3);
   }
   SDL_FreeSurface(surface);
   SDL_FreeSurface(loaded);
-  return brightest;
+  return picture;
 }
 
-TEST(Show, CaptureRendersEveryPart) {
-  const TempDir folder;
-  CaptureOptions options;
-  options.folder = kShow;
-  options.out = folder.path() + "/frames";
-  options.width = 160;
-  options.height = 120;
-  options.fps = 10;
-  // Black under the opening fade, then the grid over the plasma, the deformed horizon and the
-  // credits.
-  options.at = {0, 9000, 20000, 45000};
-  ASSERT_EQ(RunCapture(options), 0);
-  EXPECT_EQ(Brightest(options.out + "/frame_0000000.png"), 0);
-  for (const char* frame : {"frame_0009000.png", "frame_0020000.png", "frame_0045000.png"}) {
-    EXPECT_GT(Brightest(options.out + "/" + frame), 128) << frame;
+int Brightest(const Picture& picture) {
+  return picture.rgb.empty() ? -1 : *std::max_element(picture.rgb.begin(), picture.rgb.end());
+}
+
+// The share of pixels in which some channel differs by more than the tolerance; 1 when the
+// sizes differ.
+double DifferingShare(const Picture& a, const Picture& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 1.0;
+  std::size_t differing = 0;
+  for (std::size_t pixel = 0; pixel < a.rgb.size(); pixel += 3) {
+    for (std::size_t channel = pixel; channel < pixel + 3; ++channel) {
+      if (std::abs(a.rgb[channel] - b.rgb[channel]) > tolerance) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(differing) / static_cast<double>(a.rgb.size() / 3);
+}
+
+std::string FrameName(std::int32_t time) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%07d.png", static_cast<int>(time));
+  return name;
+}
+
+// Black under the opening fade, the grid over the plasma, the horizon through both off-screen
+// targets, the credits over the emblem, the credits behind the grid.
+const std::set<std::int32_t> kTimes = {0, 9000, 20000, 30000, 45000, 60000};
+
+// The show is captured once for the tests of its pictures.
+class ShowPictures : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempDir;
+    CaptureOptions options;
+    options.folder = kShow;
+    options.out = folder_->path() + "/frames";
+    options.width = 320;
+    options.height = 180;
+    options.fps = 10;
+    options.at = kTimes;
+    status_ = RunCapture(options);
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static Picture Captured(std::int32_t time) {
+    return Read(folder_->path() + "/frames/" + FrameName(time));
+  }
+
+  static TempDir* folder_;
+  static int status_;
+};
+TempDir* ShowPictures::folder_ = nullptr;
+int ShowPictures::status_ = -1;
+
+TEST_F(ShowPictures, EveryPartDraws) {
+  ASSERT_EQ(status_, 0);
+  EXPECT_EQ(Brightest(Captured(0)), 0);
+  for (const std::int32_t time : kTimes) {
+    if (time > 0) {
+      EXPECT_GT(Brightest(Captured(time)), 128) << time;
+    }
+  }
+}
+
+// The pictures match the references in tests/demo/golden within what drivers vary by: a channel
+// may differ by a few steps, and a small share of pixels (edges, rounding of the deformation)
+// by more. DEMO_UPDATE_GOLDEN=1 writes the captured pictures as the new references instead.
+TEST_F(ShowPictures, MatchTheReferences) {
+  ASSERT_EQ(status_, 0);
+  constexpr int kTolerance = 8;
+  constexpr double kMaxDifferingShare = 0.01;
+  const bool update = std::getenv("DEMO_UPDATE_GOLDEN") != nullptr;
+  for (const std::int32_t time : kTimes) {
+    const std::string reference = std::string(DEMO_GOLDEN_DIR) + "/" + FrameName(time);
+    if (update) {
+      std::filesystem::copy_file(folder_->path() + "/frames/" + FrameName(time), reference,
+                                 std::filesystem::copy_options::overwrite_existing);
+      continue;
+    }
+    EXPECT_LE(DifferingShare(Captured(time), Read(reference), kTolerance), kMaxDifferingShare)
+        << FrameName(time) << " differs from " << reference;
   }
 }
 
