@@ -22,12 +22,10 @@ Display::Display() : direct3d_(Direct3DCreate8(kSdkVersion)) {
   if (!direct3d_) ShowError(nullptr, "Error accessing DirectX 8");
 }
 
-bool Display::Init() {
-  if (!direct3d_) return false;
+bool Display::Init(std::unique_ptr<ModeDialogView> view) {
+  if (!direct3d_ || !view) return false;
   ModeChoice choice;
   {
-    auto view = ModeDialogView::Create();
-    if (!view) return false;
     const SettingsStore settings;
     ModeDialog dialog(*direct3d_, settings, *view, choice);
     const ModeDialogHandlers handlers{

@@ -4,6 +4,7 @@
 
 #include "app/mode_choice.h"
 #include "platform/d3d8.h"
+#include "platform/dialog/mode_dialog_view.h"
 #include "platform/window.h"
 
 // Everything that ties the show to the screen: the Direct3D object, the one window and the
@@ -19,8 +20,9 @@ class Display {
   Display& operator=(const Display&) = delete;
 
   // The mode dialog, then a full-screen window and device in the chosen mode. False on Cancel
-  // and on every failure; the failures have shown their messages.
-  bool Init();
+  // and on every failure (no dialog included); the failures have shown their messages. The
+  // player hands in the dialog, so that programs without one need no dialog toolkit.
+  bool Init(std::unique_ptr<ModeDialogView> dialog);
   // For captures and tests: no dialog, a hidden window and a device with a back buffer of this
   // size, in the desktop's format.
   bool InitOffScreen(UINT width, UINT height);

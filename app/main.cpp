@@ -10,7 +10,7 @@
 
 int main() {
   Display& display = Display::Instance();
-  if (!display.Init()) return 0;
+  if (!display.Init(ModeDialogView::Create())) return 0;
 
   Timeline timeline;
   if (const std::string error = LoadShow(timeline); !error.empty()) {

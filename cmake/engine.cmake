@@ -11,10 +11,12 @@ list(FILTER DEMO_ENGINE_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
 
 add_library(demo_engine STATIC ${DEMO_ENGINE_SOURCES})
 target_include_directories(demo_engine PUBLIC ${CMAKE_SOURCE_DIR})
-foreach(part sound dialog system)
+foreach(part sound system)
   add_subdirectory(${CMAKE_SOURCE_DIR}/platform/${part} ${CMAKE_BINARY_DIR}/platform/${part})
   target_link_libraries(demo_engine PUBLIC demo_${part})
 endforeach()
+# The mode dialog and its toolkit go only into the player (and its tests).
+add_subdirectory(${CMAKE_SOURCE_DIR}/platform/dialog ${CMAKE_BINARY_DIR}/platform/dialog)
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/CMakeLists.txt)
   add_subdirectory(${CMAKE_SOURCE_DIR}/platform ${CMAKE_BINARY_DIR}/platform)
   target_link_libraries(demo_engine PUBLIC demo_platform)
