@@ -225,6 +225,55 @@ TEST_F(SceneRender, TwoScenesInTwoLayersDrawInTheSameFrame) {
   EXPECT_EQ(Rgb(pixels, ColumnAt(3), 240), 0x0000FFu);
 }
 
+TEST_F(SceneRender, NormalsOfAnyLengthLightAlike) {
+  // Two squares lit head-on by a dim light at the eye: the right one's normals are three times
+  // as long in the file.
+  SceneFileWriter file;
+  file.materials = {Diffuse(1, 1, 1)};
+  AddCamera(file, {PointKey(0, 0, -10, 0)}, {PointKey(0, 0, 0, 0)});
+  ObjectHeader light = MakeObjectHeader(kFlareOrPointLightKind, 1);
+  light.position[1] = -10;
+  light.colour[0] = light.colour[1] = light.colour[2] = 0.3f;
+  file.objects.emplace_back(light);
+  file.objects.push_back(Square(-2, 0, 0, 1, 0));
+  auto longNormals = SquareFacingMinusY(2, 0, 0, 1);
+  for (SceneVertex& v : longNormals) v.ny *= 3;
+  ObjectHeader header = MakeObjectHeader(kMeshKind, 0);
+  header.materialNumber = 0;
+  file.objects.emplace_back(header);
+  file.objects.back().Vertices(longNormals);
+  LastFourSeconds(file);
+  SceneWorld world = Loaded(file);
+  Frame([&] { world.Render(0, 0); });
+  const auto pixels = Pixels();
+  const std::uint32_t left = Rgb(pixels, ColumnAt(-2), 240);
+  EXPECT_NEAR(Red(left), 77, 8) << std::hex << left;
+  EXPECT_EQ(Rgb(pixels, ColumnAt(2), 240), left);
+}
+
+TEST_F(SceneRender, SpotLightAimsFromItsPositionAtItsTarget) {
+  // Squares at x = -2 and 2; a spot light in front of the middle aims at the right one.
+  SceneFileWriter file;
+  file.materials = {Diffuse(1, 1, 1)};
+  AddCamera(file, {PointKey(0, 0, -10, 0)}, {PointKey(0, 0, 0, 0)});
+  ObjectHeader spot = MakeObjectHeader(kSpotLightKind, 0);
+  spot.position[1] = -4;
+  spot.link = 9;
+  file.objects.emplace_back(spot);
+  ObjectHeader aim = MakeObjectHeader(kTargetKind, kSpotTargetSubkind);
+  aim.link = 9;
+  file.objects.emplace_back(aim);
+  file.objects.back().PositionKeys({PointKey(0, 2, 0, 0)});
+  file.objects.push_back(Square(-2, 0, 0, 1, 0));
+  file.objects.push_back(Square(2, 0, 0, 1, 0));
+  LastFourSeconds(file);
+  SceneWorld world = Loaded(file);
+  Frame([&] { world.Render(0, 0); });
+  const auto pixels = Pixels();
+  EXPECT_GT(Red(Rgb(pixels, ColumnAt(2), 240)), 100u);
+  EXPECT_EQ(Rgb(pixels, ColumnAt(-2), 240), 0u);
+}
+
 TEST_F(SceneRender, EmptyOrMissingScenes) {
   auto empty = MakeScene("empty.scene");
   Frame([&] { EXPECT_FALSE(empty->Render(0)); });
