@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "archive/archive.h"
@@ -165,6 +168,29 @@ TEST_F(ShowPictures, MatchTheReferences) {
     EXPECT_LE(DifferingShare(Captured(time), Read(reference), kTolerance), kMaxDifferingShare)
         << FrameName(time) << " differs from " << reference;
   }
+}
+
+// The player plays the whole show and ends by itself once its last effect has finished.
+TEST(Show, PlayerRunsItToTheEnd) {
+  using namespace std::chrono_literals;
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool missing";
+  const TempDir config;
+  ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  const WorkingDirectory inside(kShow);
+  std::thread user([] {
+    const ProcessResult answered =
+        RunProcess({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                    "Choose Mode", "windowfocus", "--sync", "key", "Return"});
+    EXPECT_EQ(answered.exitStatus, 0) << answered.errors;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  // A watchdog ends a player that hangs.
+  const ProcessResult run = RunProcess({"timeout", "240", BuiltProgram("demo-player")});
+  const auto took = std::chrono::steady_clock::now() - start;
+  user.join();
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_GE(took, 70s) << "the show ended before its last fade";
 }
 
 }  // namespace
