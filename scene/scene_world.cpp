@@ -50,6 +50,14 @@ std::vector<std::uint16_t> ReadIndices(ByteReader& reader, std::int32_t triangle
   return ReadArray<std::uint16_t>(reader, 3 * triangles);
 }
 
+// Render states that take a float take its bit pattern.
+DWORD FloatBits(float value) {
+  DWORD bits;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 bool ValidType(const ObjectHeader& header) {
   return header.kind >= 0 && header.kind <= 4 && header.subkind >= -1 && header.subkind <= 3;
 }
@@ -231,17 +239,6 @@ void SceneWorld::SetRenderStates() {
   device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
   device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
 }
-
-namespace {
-
-DWORD FloatBits(float value) {
-  DWORD bits;
-  static_assert(sizeof bits == sizeof value);
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-}  // namespace
 
 void SceneWorld::SetFog() {
   IDirect3DDevice8* device = display_.device();
