@@ -37,7 +37,13 @@ TEST(Show, ArchiveListsAndDumpsCleanly) {
     const ProcessResult extracted =
         RunProcess({BuiltProgram("demotool"), "extract", kArchive, name, "-o", "/dev/null"});
     EXPECT_EQ(extracted.exitStatus, 0) << name << ": " << extracted.errors;
+    if (name.ends_with(".scene")) {
+      const ProcessResult scene =
+          RunProcess({BuiltProgram("demotool"), "scene", "dump", kArchive + ":" + name});
+      EXPECT_EQ(scene.exitStatus, 0) << name << ": " << scene.output << scene.errors;
+    }
   }
+  EXPECT_TRUE(archive->Find("hall.scene"));
 
   const ProcessResult script =
       RunProcess({BuiltProgram("demotool"), "script", "dump", "--json", kArchive});
@@ -108,9 +114,9 @@ std::string FrameName(std::int32_t time) {
   return name;
 }
 
-// Black under the opening fade, the grid over the plasma, the horizon through both off-screen
-// targets, the credits over the emblem, the credits behind the grid.
-const std::set<std::int32_t> kTimes = {0, 9000, 20000, 30000, 45000, 60000};
+// Black under the opening fade, the grid over the plasma, the deformed horizon, the deformed gem
+// scene, the credits over the hall in fog and in wireframe, the credits behind the grid.
+const std::set<std::int32_t> kTimes = {0, 9000, 20000, 33000, 39000, 45000, 60000};
 
 // The show is captured once for the tests of its pictures.
 class ShowPictures : public testing::Test {
