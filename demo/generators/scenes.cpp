@@ -32,10 +32,6 @@ MaterialRecord Material(float r, float g, float b, float power, std::int32_t tex
           .textureNumber = texture};
 }
 
-VectorKeyRecord Still(float x, float y, float z) {
-  return {.value = {x, y, z}, .incomingTangent = {0, 0, 0}, .outgoingTangent = {0, 0, 0}};
-}
-
 ObjectRecordWriter Placed(std::int32_t kind, std::int32_t subkind, float x, float y, float z) {
   ObjectHeader header = MakeObjectHeader(kind, subkind);
   header.position[0] = x;
@@ -63,14 +59,29 @@ ObjectRecordWriter TurningGem(const Geometry& gem, float frames) {
   return record;
 }
 
-// The camera circles the gem at a slowly changing height, a key every second.
+// The camera circles the gem at a slowly changing height, a key every second. Each key's
+// tangents carry the path's speed, so that the Bezier segments join smoothly: a control point
+// lies a third of the segment's motion from its key, and the player scales tangents by 1.776
+// times the segment's length in frames.
 ObjectRecordWriter CirclingCamera(float frames) {
+  constexpr float kTurnPerFrame = 0.014f;
+  constexpr float kTangentScale = 1.0f / (3.0f * 1.776f);
   ObjectRecordWriter record = Placed(kCameraKind, 0, 8, 0, 2);
   VectorKeys keys;
   for (float time = 0; time <= frames; time += 25) {
-    const float angle = time / 25 * 0.35f;
-    keys.push_back({time, Still(8 * std::cos(angle), 8 * std::sin(angle),
-                                2.5f + 1.5f * std::sin(angle * 0.7f))});
+    const float angle = time * kTurnPerFrame;
+    const float speed[3] = {-8 * std::sin(angle) * kTurnPerFrame,
+                            8 * std::cos(angle) * kTurnPerFrame,
+                            1.05f * std::cos(angle * 0.7f) * kTurnPerFrame};
+    VectorKeyRecord key{
+        .value = {8 * std::cos(angle), 8 * std::sin(angle), 2.5f + 1.5f * std::sin(angle * 0.7f)},
+        .incomingTangent = {},
+        .outgoingTangent = {}};
+    for (int axis = 0; axis < 3; ++axis) {
+      key.outgoingTangent[axis] = speed[axis] * kTangentScale;
+      key.incomingTangent[axis] = -speed[axis] * kTangentScale;
+    }
+    keys.push_back({time, key});
   }
   record.PositionKeys(keys);
   return record;
