@@ -1,8 +1,6 @@
 // demo-capture's rendering, in-process so that a test effect of our own draws the show.
 #include "tools/capture/capture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "app/display.h"
 #include "app/render_targets.h"
 #include "script/effect_registry.h"
+#include "support/png_pixels.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/common/archive_writer.h"
@@ -67,18 +66,6 @@ class TestFillFactory final : public EffectFactory {
 const TestFillFactory factory;
 const RegisterEffect registration("TestFill", factory);
 
-std::uint32_t PixelOf(const std::string& png, int x, int y) {
-  SDL_Surface* loaded = IMG_Load(png.c_str());
-  EXPECT_NE(loaded, nullptr) << png;
-  if (loaded == nullptr) return 0xDEADBEEF;
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-  const std::uint32_t pixel =
-      static_cast<const std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFF;
-  SDL_FreeSurface(surface);
-  SDL_FreeSurface(loaded);
-  return pixel;
-}
-
 TEST(Capture, PicturesAtTheAskedTimes) {
   const TempDir folder;
   // Slot 1 made and cleared automatically, then a red fill on the back buffer that turns blue at
@@ -108,12 +95,12 @@ TEST(Capture, PicturesAtTheAskedTimes) {
   EXPECT_EQ(names, (std::vector<std::string>{"frame_0000000.png", "frame_0000499.png",
                                              "frame_0000600.png"}));
   const std::string frames = options.out + "/";
-  EXPECT_EQ(PixelOf(frames + "frame_0000000.png", 80, 60), 0xFF0000u);
-  EXPECT_EQ(PixelOf(frames + "frame_0000000.png", 80, 14), 0u);  // the bars stay black
-  EXPECT_EQ(PixelOf(frames + "frame_0000000.png", 80, 105), 0u);
-  EXPECT_EQ(PixelOf(frames + "frame_0000000.png", 80, 15), 0xFF0000u);
-  EXPECT_EQ(PixelOf(frames + "frame_0000499.png", 80, 60), 0xFF0000u);
-  EXPECT_EQ(PixelOf(frames + "frame_0000600.png", 80, 60), 0x0000FFu);
+  EXPECT_EQ(PngPixel(frames + "frame_0000000.png", 80, 60), 0xFF0000u);
+  EXPECT_EQ(PngPixel(frames + "frame_0000000.png", 80, 14), 0u);  // the bars stay black
+  EXPECT_EQ(PngPixel(frames + "frame_0000000.png", 80, 105), 0u);
+  EXPECT_EQ(PngPixel(frames + "frame_0000000.png", 80, 15), 0xFF0000u);
+  EXPECT_EQ(PngPixel(frames + "frame_0000499.png", 80, 60), 0xFF0000u);
+  EXPECT_EQ(PngPixel(frames + "frame_0000600.png", 80, 60), 0x0000FFu);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Scenes in a whole show, through demo-capture: the player's start-up and frame loop.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "scene_fixture.h"
+#include "support/png_pixels.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -12,18 +11,6 @@
 #include "tools/script_text/script_compiler.h"
 
 namespace {
-
-std::uint32_t PixelOf(const std::string& png, int x, int y) {
-  SDL_Surface* loaded = IMG_Load(png.c_str());
-  EXPECT_NE(loaded, nullptr) << png;
-  if (loaded == nullptr) return 0xDEADBEEF;
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-  const std::uint32_t pixel =
-      static_cast<const std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFF;
-  SDL_FreeSurface(surface);
-  SDL_FreeSurface(loaded);
-  return pixel;
-}
 
 using SceneCapture = SceneTest;
 
@@ -44,9 +31,9 @@ TEST_F(SceneCapture, TwoScenesInTwoLayersDrawInTheSameFrame) {
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
   const std::string frame = folder.path() + "/frames/frame_0000500.png";
   // Squares at x = ±3 in front of a camera at distance 10 with 45 degrees and 16:9.
-  EXPECT_EQ(PixelOf(frame, 320 - 130, 240), 0x00FF00u);
-  EXPECT_EQ(PixelOf(frame, 320 + 130, 240), 0x0000FFu);
-  EXPECT_EQ(PixelOf(frame, 320, 240), 0u);
+  EXPECT_EQ(PngPixel(frame, 320 - 130, 240), 0x00FF00u);
+  EXPECT_EQ(PngPixel(frame, 320 + 130, 240), 0x0000FFu);
+  EXPECT_EQ(PngPixel(frame, 320, 240), 0u);
 }
 
 }  // namespace
