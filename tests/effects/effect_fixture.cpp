@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "script/effect_registry.h"
-#include "support/temp_dir.h"
+#include "support/player_show.h"
 #include "support/test_files.h"
-#include "textures/texture_library.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/texture_list.h"
 
@@ -19,12 +18,6 @@ std::vector<std::uint8_t> PatternBmp() {
   });
 }
 
-// The folder of the player's archive, for the whole run.
-const TempDir& ShowFolder() {
-  static const TempDir folder;
-  return folder;
-}
-
 }  // namespace
 
 void EffectTest::SetUpTestSuite() {
@@ -35,12 +28,7 @@ void EffectTest::SetUpTestSuite() {
     writer.Add(StoredFile(kPatternName, PatternBmp()));
     writer.Add(StoredFile(kCreditsName, std::string_view(kCreditsText)));
     writer.Add(StoredFile(kLineEndsName, std::string_view(kLineEndsText)));
-    ShowFolder().Write("demo.dat", writer.Bytes());
-    static const WorkingDirectory inShowFolder(ShowFolder().path());
-    if (!Display::Instance().InitOffScreen(kWidth, kHeight)) return false;
-    RenderTargets::Instance().Init(true);
-    TextureLibrary::Instance().Load();
-    return true;
+    return StartPlayerShow(writer, kWidth, kHeight);
   }();
   ASSERT_TRUE(ready);
 }

@@ -2,20 +2,10 @@
 
 #include <cstring>
 
-#include "support/temp_dir.h"
+#include "support/player_show.h"
 #include "support/test_files.h"
-#include "textures/texture_library.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/texture_list.h"
-
-namespace {
-
-const TempDir& ShowFolder() {
-  static const TempDir folder;
-  return folder;
-}
-
-}  // namespace
 
 void SceneTest::SetUpTestSuite() {
   static const bool ready = [] {
@@ -26,12 +16,7 @@ void SceneTest::SetUpTestSuite() {
     writer.Add(StoredFile("grey.bmp", Bmp24(8, 8, [](int, int) { return 0x808080u; })));
     writer.Add(StoredFile("flare.bmp", Bmp24(8, 8, [](int, int) { return 0xFFFFFFu; })));
     for (const auto& [name, bytes] : SceneFiles()) writer.Add(StoredFile(name, bytes));
-    ShowFolder().Write("demo.dat", writer.Bytes());
-    static const WorkingDirectory inShowFolder(ShowFolder().path());
-    if (!Display::Instance().InitOffScreen(kWidth, kHeight)) return false;
-    RenderTargets::Instance().Init(true);
-    TextureLibrary::Instance().Load();
-    return true;
+    return StartPlayerShow(writer, kWidth, kHeight);
   }();
   ASSERT_TRUE(ready);
 }

@@ -1,0 +1,16 @@
+#include "support/player_show.h"
+
+#include "app/display.h"
+#include "app/render_targets.h"
+#include "support/temp_dir.h"
+#include "textures/texture_library.h"
+
+bool StartPlayerShow(const ArchiveWriter& archive, UINT width, UINT height) {
+  static const TempDir folder;
+  folder.Write("demo.dat", archive.Bytes());
+  static const WorkingDirectory inShowFolder(folder.path());
+  if (!Display::Instance().InitOffScreen(width, height)) return false;
+  RenderTargets::Instance().Init(true);
+  TextureLibrary::Instance().Load();
+  return true;
+}
