@@ -58,9 +58,10 @@ class PlayerTest : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
   }
 
-  void WriteShow(const std::string& script) {
+  void WriteShow(const std::string& script, const std::vector<FileBlock>& files = {}) {
     ArchiveWriter writer(true);
     writer.Add(StoredFile("demo.script", CompileScript(script, "show.txt")));
+    for (const auto& file : files) writer.Add(file);
     folder.Write("demo.dat", writer.Bytes());
   }
 
@@ -128,6 +129,12 @@ TEST_F(PlayerTest, LoadFailuresShowTheirText) {
       {"no archive", [] {}, "Cannot open file demo.dat"},
       {"unknown effect", [this] { WriteShow("0 effect \"Nope\" 0 1 0\n"); },
        "Unsupported effect \"Nope\""},
+      {"damaged scene file",
+       [this] {
+         WriteShow("0 effect \"Scene\" 0 1 0 \"broken.scene\" 0.0 0.5 0.0\n",
+                   {StoredFile("broken.scene", std::string_view("\x01\x02"))});
+       },
+       "Damaged data"},
       {"solid archive",
        [this] {
          ArchiveWriter writer(false, 0x08);
