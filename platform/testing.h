@@ -14,6 +14,9 @@ namespace platform_testing {
 // fails while this is on, as on a machine without hardware vertex processing.
 void FailHardwareVertexProcessing(bool on);
 
+// Render-target textures cannot be made while this is on, as when video memory runs out.
+void FailRenderTargetTextures(bool on);
+
 // Makes the window report a lost (false) or regained (true) focus, as the window manager does
 // when the user switches away from a full-screen show and back.
 void SetWindowFocus(HWND window, bool focused);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gl/formats.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -508,8 +509,21 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   return D3D_OK;
 }
 
+namespace {
+bool& FailRenderTargets() {
+  static bool fail = false;
+  return fail;
+}
+}  // namespace
+
+void platform_testing::FailRenderTargetTextures(bool on) { FailRenderTargets() = on; }
+
 HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                 D3DPOOL pool, IDirect3DTexture8** texture) {
+  if (FailRenderTargets() && (usage & D3DUSAGE_RENDERTARGET)) {
+    if (texture) *texture = nullptr;
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
   return GlTexture::Create(context_, width, height, levels, usage, format, pool, true, texture);
 }
 

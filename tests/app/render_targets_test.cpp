@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/testing.h"
+
 namespace {
 
 class RenderTargetsTest : public ::testing::Test {
@@ -93,6 +95,21 @@ TEST_F(RenderTargetsTest, OffScreenSlotsGrowTheTable) {
   targets->Release(2);
   EXPECT_FALSE(targets->Slot(2).texture);
   EXPECT_EQ(targets->Count(), 3u);
+}
+
+TEST_F(RenderTargetsTest, FailedCreationRemovesTheSlotsItAdded) {
+  Open(320, 240);
+  targets->Create(1, 64, 64);
+  platform_testing::FailRenderTargetTextures(true);
+  targets->Create(3, 64, 64);  // would have grown the table to 4 slots
+  EXPECT_EQ(targets->Count(), 2u);
+  targets->Create(1, 32, 32);  // existed before: stays, empty
+  platform_testing::FailRenderTargetTextures(false);
+  ASSERT_EQ(targets->Count(), 2u);
+  EXPECT_FALSE(targets->Slot(1).colourSurface);
+  targets->Select(0, 0);
+  targets->Select(1, 0);  // an empty slot is not selected
+  EXPECT_EQ(targets->Current(), 0u);
 }
 
 TEST_F(RenderTargetsTest, EmptySlotsAreIgnored) {
