@@ -13,10 +13,6 @@ namespace {
 const EffectFactoryFor<DeformTarget> factory;
 const RegisterEffect registration("DeformTarget", factory);
 
-struct Vertex {
-  float x, y, z, rhw, u, v;
-};
-constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_TEX1;
 constexpr int kColumns = 20;
 constexpr float kWave = 20.94395f;  // 10/3 periods across the viewport
 constexpr std::int64_t kEase = 2000;
@@ -61,7 +57,7 @@ bool DeformTarget::Render(std::int32_t elapsed) {
   const float pu = static_cast<float>(elapsed) * 0.0004f;
   const float pv = static_cast<float>(elapsed) * 0.0003f;
 
-  std::vector<Vertex> vertices;
+  std::vector<TexturedScreenVertex> vertices;
   vertices.reserve(static_cast<std::size_t>(rows * kColumns));
   for (int r = 0; r < rows; ++r) {
     const float t = static_cast<float>(r) * rowStep;
@@ -77,10 +73,10 @@ bool DeformTarget::Render(std::int32_t elapsed) {
     }
   }
   const std::vector<std::uint16_t> indices = GridIndices(rows, kColumns);
-  device->SetVertexShader(kVertexFormat);
+  device->SetVertexShader(kTexturedScreenVertexFormat);
   device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
                                  static_cast<UINT>(indices.size() / 3), indices.data(),
-                                 D3DFMT_INDEX16, vertices.data(), sizeof(Vertex));
+                                 D3DFMT_INDEX16, vertices.data(), sizeof(TexturedScreenVertex));
   device->SetRenderState(D3DRS_WRAP0, 0);
   return true;
 }

@@ -10,6 +10,12 @@
 
 // The factory of an effect type that reads its own fields from its parameters; a missing
 // parameter reads as 0 or empty text.
+// A pre-transformed vertex with one set of texture coordinates, as Image and DeformTarget draw.
+struct TexturedScreenVertex {
+  float x, y, z, rhw, u, v;
+};
+inline constexpr DWORD kTexturedScreenVertexFormat = D3DFVF_XYZRHW | D3DFVF_TEX1;
+
 template <class EffectType>
 class EffectFactoryFor final : public EffectFactory {
  public:

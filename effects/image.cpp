@@ -9,11 +9,6 @@ namespace {
 const EffectFactoryFor<Image> factory;
 const RegisterEffect registration("Image", factory);
 
-struct Vertex {
-  float x, y, z, rhw, u, v;
-};
-constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_TEX1;
-
 // The part of the texture the picture shows, from its top left.
 constexpr float kUsedWidth = 0.64f;
 constexpr float kUsedHeight = 0.96f;
@@ -38,11 +33,11 @@ bool Image::Render(std::int32_t elapsed) {
   const float left = area->x + (area->width - width) * 0.5f + 0.01f;
   const float right = area->x + (area->width + width) * 0.5f - 0.01f;
   const float top = area->y + 0.01f, bottom = area->y + area->height - 0.01f;
-  const Vertex quad[4] = {{left, top, 1.0f, 1.0f, 0.0f, 0.0f},
-                          {right, top, 1.0f, 1.0f, kUsedWidth, 0.0f},
-                          {left, bottom, 1.0f, 1.0f, 0.0f, kUsedHeight},
-                          {right, bottom, 1.0f, 1.0f, kUsedWidth, kUsedHeight}};
-  device->SetVertexShader(kVertexFormat);
-  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+  const TexturedScreenVertex quad[4] = {{left, top, 1.0f, 1.0f, 0.0f, 0.0f},
+                                        {right, top, 1.0f, 1.0f, kUsedWidth, 0.0f},
+                                        {left, bottom, 1.0f, 1.0f, 0.0f, kUsedHeight},
+                                        {right, bottom, 1.0f, 1.0f, kUsedWidth, kUsedHeight}};
+  device->SetVertexShader(kTexturedScreenVertexFormat);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedScreenVertex));
   return true;
 }
