@@ -2,8 +2,10 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/common/file_io.h"
 #include "tools/common/json.h"
 #include "tools/demotool/tool_command.h"
+#include "tools/scene_builder/scene_description.h"
 #include "tools/scene_builder/scene_summary.h"
 #include "tools/script_text/show_file.h"
 
@@ -36,29 +38,49 @@ int Dump(const std::string& path, bool json) {
   return 0;
 }
 
+int Build(const std::string& description, const std::string& output) {
+  WriteFileAtomically(output, ReadSceneDescription(description).Bytes());
+  return 0;
+}
+
 int RunScene(Arguments& arguments) {
   const bool json = arguments.Flag("--json");
+  const auto output = arguments.Option("--output", "-o");
   const auto positionals = arguments.Positionals(2, 2);
-  if (positionals[0] != "dump") {
-    throw UsageError("unknown action '" + positionals[0] + "' (dump)");
+  if (positionals[0] == "dump") {
+    if (output) throw UsageError("dump prints to standard output; -o is for build");
+    return Dump(positionals[1], json);
   }
-  return Dump(positionals[1], json);
+  if (positionals[0] == "build") {
+    if (json) throw UsageError("--json is for dump");
+    if (!output) throw UsageError("build needs -o FILE");
+    return Build(positionals[1], *output);
+  }
+  throw UsageError("unknown action '" + positionals[0] + "' (build, dump)");
 }
 
 const RegisterToolCommand registration({
     .name = "scene",
-    .summary = "show what the player makes of a scene file",
-    .usage = "usage: demotool scene dump [--json] FILE\n"
-             "dump  loads a scene file (FILE, or ARCHIVE:NAME for one inside an archive) as the\n"
-             "      player does and lists its duration in milliseconds, its material count,\n"
-             "      the lights in order, the opaque and the blended objects in drawing order\n"
-             "      and the camera's key counts; a file that does not load prints the load's\n"
-             "      failure text and exits with 1. Textures are not loaded, so objects are\n"
-             "      listed in the pass they take without them.\n\n"
-             "  --json  prints {\"duration\", \"materials\", \"lights\": [{\"kind\", \"link\"}],\n"
-             "          \"opaque\": [{\"kind\", \"vertices\", \"primitives\", \"indexed\"}],\n"
-             "          \"blended\": [...], \"camera\": {\"eyeKeys\", \"targetKeys\",\n"
-             "          \"fovKeys\"}} or {\"error\"}\n",
+    .summary = "build a scene file from a description, or show what the player makes of one",
+    .usage =
+        "usage: demotool scene build DESCRIPTION.json -o FILE\n"
+        "       demotool scene dump [--json] FILE\n"
+        "build  makes a scene file from a JSON description of materials and objects\n"
+        "       (meshes from OBJ files or generated shapes, the camera, lights, flares)\n"
+        "       with their key-framed tracks; see docs/formats.md. A mistake is reported\n"
+        "       with the file and its place in the description, and FILE is then left as\n"
+        "       it was. -o - writes to standard output.\n"
+        "dump   loads a scene file (FILE, or ARCHIVE:NAME for one inside an archive) as\n"
+        "       the player does and lists its duration in milliseconds, its material\n"
+        "       count, the lights in order, the opaque and the blended objects in drawing\n"
+        "       order and the camera's key counts; a file that does not load prints the\n"
+        "       load's failure text and exits with 1. Textures are not loaded, so objects\n"
+        "       are listed in the pass they take without them.\n\n"
+        "  -o, --output FILE  where build writes the scene file\n"
+        "  --json             dump prints {\"duration\", \"materials\", \"lights\": [{\"kind\",\n"
+        "                     \"link\"}], \"opaque\": [{\"kind\", \"vertices\", \"primitives\",\n"
+        "                     \"indexed\"}], \"blended\": [...], \"camera\": {\"eyeKeys\",\n"
+        "                     \"targetKeys\", \"fovKeys\"}} or {\"error\"}\n",
     .run = RunScene,
 });
 
