@@ -1,14 +1,22 @@
-// demo-capture's rendering, in-process so that a test effect of our own draws the show.
+// demo-capture's rendering: pictures in-process, so that a test effect of our own draws the show,
+// and videos through the program itself.
 #include "tools/capture/capture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
 
 #include "app/display.h"
 #include "app/render_targets.h"
 #include "script/effect_registry.h"
 #include "support/png_pixels.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/common/archive_writer.h"
@@ -66,19 +74,31 @@ class TestFillFactory final : public EffectFactory {
 const TestFillFactory factory;
 const RegisterEffect registration("TestFill", factory);
 
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Writes a show of one script into the folder.
+void WriteShow(const TempDir& folder, std::string_view timeline) {
+  ArchiveWriter writer(false);
+  writer.Add(StoredFile("demo.script", CompileScript(timeline, "show.txt")));
+  folder.Write("demo.dat", writer.Bytes());
+}
+
 TEST(Capture, PicturesAtTheAskedTimes) {
   const TempDir folder;
   // Slot 1 made and cleared automatically, then a red fill on the back buffer that turns blue at
   // 500 ms and ends at 2 s.
-  const auto script = CompileScript(
-      "0 target-create 1 64 64\n"
-      "0 autoclear 1 1\n"
-      "0 effect \"TestFill\" 0 0 0 0xFF0000 2000\n"
-      "500 param 0 1 0x0000FF\n",
-      "show.txt");
-  ArchiveWriter writer(false);
-  writer.Add(StoredFile("demo.script", script));
-  folder.Write("demo.dat", writer.Bytes());
+  WriteShow(folder,
+            "0 target-create 1 64 64\n"
+            "0 autoclear 1 1\n"
+            "0 effect \"TestFill\" 0 0 0 0xFF0000 2000\n"
+            "500 param 0 1 0x0000FF\n");
 
   CaptureOptions options;
   options.folder = folder.path();
@@ -88,12 +108,8 @@ TEST(Capture, PicturesAtTheAskedTimes) {
   options.at = {0, 499, 600};
   ASSERT_EQ(RunCapture(options), 0);
 
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(options.out))
-    names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"frame_0000000.png", "frame_0000499.png",
-                                             "frame_0000600.png"}));
+  EXPECT_EQ(Names(options.out), (std::vector<std::string>{"frame_0000000.png", "frame_0000499.png",
+                                                          "frame_0000600.png"}));
   const std::string frames = options.out + "/";
   EXPECT_EQ(PngPixel(frames + "frame_0000000.png", 80, 60), 0xFF0000u);
   EXPECT_EQ(PngPixel(frames + "frame_0000000.png", 80, 14), 0u);  // the bars stay black
@@ -101,6 +117,222 @@ TEST(Capture, PicturesAtTheAskedTimes) {
   EXPECT_EQ(PngPixel(frames + "frame_0000000.png", 80, 15), 0xFF0000u);
   EXPECT_EQ(PngPixel(frames + "frame_0000499.png", 80, 60), 0xFF0000u);
   EXPECT_EQ(PngPixel(frames + "frame_0000600.png", 80, 60), 0x0000FFu);
+}
+
+// What ffprobe reports of each stream of a file, by kind ("video", "audio"), each as its keys
+// and values.
+std::map<std::string, std::map<std::string, std::string>> Streams(const std::string& file) {
+  const ProcessResult probe = RunProcess(
+      {"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+       "stream=codec_type,width,height,nb_read_frames,duration", "-of", "compact=p=0", file});
+  EXPECT_EQ(probe.exitStatus, 0) << probe.errors;
+  std::map<std::string, std::map<std::string, std::string>> streams;
+  std::istringstream lines(probe.output);
+  for (std::string line; std::getline(lines, line);) {
+    std::map<std::string, std::string> values;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '|');) {
+      const auto equals = field.find('=');
+      values[field.substr(0, equals)] = field.substr(equals + 1);
+    }
+    streams[values["codec_type"]] = values;
+  }
+  return streams;
+}
+
+// The video's sound as 44.1 kHz mono samples.
+std::vector<std::int16_t> Sound(const std::string& file) {
+  const ProcessResult decoded = RunProcess({"ffmpeg", "-v", "error", "-i", file, "-map", "0:a",
+                                            "-f", "s16le", "-ac", "1", "-ar", "44100", "pipe:1"});
+  EXPECT_EQ(decoded.exitStatus, 0) << decoded.errors;
+  std::vector<std::int16_t> samples(decoded.output.size() / 2);
+  std::memcpy(samples.data(), decoded.output.data(), samples.size() * 2);
+  return samples;
+}
+
+// The colour 0xRRGGBB of the middle pixel of every picture of the video.
+std::vector<std::uint32_t> MiddlePixels(const std::string& file, int width, int height) {
+  const ProcessResult decoded = RunProcess(
+      {"ffmpeg", "-v", "error", "-i", file, "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"});
+  EXPECT_EQ(decoded.exitStatus, 0) << decoded.errors;
+  const std::size_t picture = std::size_t(width) * height * 3;
+  const std::size_t middle = (std::size_t(height / 2) * width + width / 2) * 3;
+  std::vector<std::uint32_t> colours;
+  for (std::size_t at = 0; at + picture <= decoded.output.size(); at += picture) {
+    const auto byte = [&](std::size_t i) {
+      return static_cast<std::uint32_t>(static_cast<std::uint8_t>(decoded.output[at + middle + i]));
+    };
+    colours.push_back(byte(0) << 16 | byte(1) << 8 | byte(2));
+  }
+  return colours;
+}
+
+// Whether two colours differ by at most what the video's colour format loses.
+bool Near(std::uint32_t a, std::uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24) return false;
+  }
+  return true;
+}
+
+// Writes "tone.wav": a tone for its first 200 ms, silence up to 500 ms, a tone from there to 2 s.
+void WriteMusic(const TempDir& folder) {
+  const ProcessResult made = RunProcess(
+      {"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+       "aevalsrc=if(lt(t\\,0.2)+gte(t\\,0.5)\\,0.5*sin(2*PI*440*t)\\,0):s=44100:d=2:c=stereo",
+       "-c:a", "pcm_s16le", "-y", folder.path() + "/tone.wav"});
+  ASSERT_EQ(made.exitStatus, 0) << made.errors;
+}
+
+// A red picture that turns blue at 500 ms and fades to black from there to 2 s: Fade drawn in
+// reverse, so that it starts fully covering (a duration of 1 000 s keeps the red at 254 of 255).
+// The music starts at 1 s with its start at 700 ms of show time, so what is heard first is its
+// tone from 500 ms, at show time 1 200.
+constexpr std::string_view kFadeShow =
+    "0 effect \"Fade\" 0 0 0 0xFF0000 1 1000000\n"
+    "500 effect \"Fade\" 500 0 0 0x0000FF 1 1500\n";
+constexpr std::string_view kMusic = "1000 music 700 \"tone.wav\"\n";
+
+// The colour the middle of the picture at a time must have, where it is a plain one.
+std::optional<std::uint32_t> FadeShowColour(std::int32_t time) {
+  if (time < 500) return 0xFF0000u;
+  if (time <= 600) return 0x0000FFu;
+  if (time > 2040) return 0u;
+  return std::nullopt;
+}
+
+// Runs demo-capture itself, which the video needs: the player's archive and display serve one
+// show per process.
+ProcessResult CaptureVideo(const std::string& show, const std::string& video,
+                           std::vector<std::string> more = {},
+                           std::vector<std::string> command = {}) {
+  command.insert(command.end(), {BuiltProgram("demo-capture"), "--dir", show, "--size", "160x120",
+                                 "--fps", "25", "--video", video});
+  command.insert(command.end(), more.begin(), more.end());
+  return RunProcess(command);
+}
+
+TEST(CaptureVideo, PicturesAndMusicInStep) {
+  if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  struct Case {
+    const char* name;
+    bool music;  // whether the music file is there
+    std::vector<std::string> span;
+    int pictures;
+    std::int32_t first;  // the show time of the first picture
+    int firstSound;      // milliseconds into the video
+  };
+  const Case cases[] = {
+      // Pictures at 0, 40, ..., 2 040 (where the fade ends), one more while the end is posted.
+      {"the whole show", true, {}, 53, 0, 1200},
+      {"a span", true, {"--from", "390", "--to", "1600"}, 31, 400, 800},
+      {"no music file", false, {"--to", "1000"}, 26, 0, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TempDir folder;
+    WriteShow(folder, std::string(kFadeShow) + std::string(kMusic));
+    if (test.music) WriteMusic(folder);
+    const std::string video = folder.path() + "/show.mp4";
+    const ProcessResult run = CaptureVideo(folder.path(), video, test.span);
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+
+    auto streams = Streams(video);
+    EXPECT_EQ(streams["video"]["width"], "160");
+    EXPECT_EQ(streams["video"]["height"], "120");
+    EXPECT_EQ(streams["video"]["nb_read_frames"], std::to_string(test.pictures));
+    const double seconds = std::stod(streams["video"]["duration"]);
+    EXPECT_NEAR(seconds, test.pictures / 25.0, 0.001);
+    const std::vector<std::uint32_t> colours = MiddlePixels(video, 160, 120);
+    ASSERT_EQ(colours.size(), std::size_t(test.pictures));
+    for (int i = 0; i < test.pictures; ++i) {
+      const auto expected = FadeShowColour(test.first + i * 40);
+      if (expected) {
+        EXPECT_TRUE(Near(colours[i], *expected))
+            << "picture " << i << ": " << std::hex << colours[i];
+      }
+    }
+
+    if (!test.music) {
+      EXPECT_EQ(streams.count("audio"), 0u);
+      EXPECT_NE(run.errors.find("cannot read the music file tone.wav"), std::string::npos)
+          << run.errors;
+      continue;
+    }
+    ASSERT_EQ(streams.count("audio"), 1u);
+    // The sound ends with the pictures, within one AAC frame.
+    EXPECT_NEAR(std::stod(streams["audio"]["duration"]), seconds, 1024 / 44100.0);
+    const std::vector<std::int16_t> sound = Sound(video);
+    const auto loud = std::find_if(sound.begin(), sound.end(),
+                                   [](std::int16_t sample) { return std::abs(sample) > 1000; });
+    ASSERT_NE(loud, sound.end());
+    EXPECT_NEAR(static_cast<double>(loud - sound.begin()) / 44.1, test.firstSound, 10);
+  }
+}
+
+TEST(CaptureVideo, WithoutFfmpegItSaysSo) {
+  const TempDir folder;
+  const std::string video = folder.path() + "/show.mp4";
+  const ProcessResult run = RunProcess(
+      {"/usr/bin/env", "PATH=" + folder.path(), BuiltProgram("demo-capture"), "--video", video});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.errors.find("demo-capture: ffmpeg was not found; install it to capture video"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(video));
+}
+
+// Every failure names the video and leaves nothing in its place: no file where there was
+// none, the earlier file unchanged where there was one, and no temporary file.
+TEST(CaptureVideo, AFailureLeavesNothingHalfWritten) {
+  if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  struct Case {
+    const char* name;
+    const char* video;  // in the output folder
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"no such folder", "missing/show.mp4", "No such file or directory"},
+      {"a file where a folder should be", "earlier.mp4/show.mp4", "Not a directory"},
+      {"a folder where the video should be", "folder", "it is a folder"},
+      // ffmpeg itself fails: no format goes with this extension.
+      {"ffmpeg fails", "earlier.nosuchformat", "ffmpeg failed (exit status 1)"},
+  };
+  const TempDir show;
+  WriteShow(show, kFadeShow);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TempDir out;
+    out.Write("earlier.mp4", {1, 2, 3});
+    out.Write("earlier.nosuchformat", {1, 2, 3});
+    std::filesystem::create_directory(out.path() + "/folder");
+    const std::string video = out.path() + "/" + test.video;
+    const ProcessResult run = CaptureVideo(show.path(), video, {"--to", "200"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find(video), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(test.expected), std::string::npos) << run.errors;
+    EXPECT_EQ(Names(out.path()),
+              (std::vector<std::string>{"earlier.mp4", "earlier.nosuchformat", "folder"}));
+    EXPECT_EQ(ReadWholeFile(out.path() + "/earlier.nosuchformat"),
+              (std::vector<std::uint8_t>{1, 2, 3}));
+  }
+}
+
+// Ctrl-C reaches ffmpeg as well as demo-capture, as from a terminal (timeout signals its whole
+// process group), while the capture of a long show is under way.
+TEST(CaptureVideo, AnInterruptLeavesNothing) {
+  if (!HaveProgram("ffmpeg") || !HaveProgram("timeout")) GTEST_SKIP() << "ffmpeg is not installed";
+  const TempDir show;
+  WriteShow(show, "0 effect \"Fade\" 0 0 0 0xFF0000 1 1000000\n");
+  const TempDir out;
+  const std::string video = out.path() + "/show.mp4";
+  const ProcessResult run = CaptureVideo(show.path(), video, {"--to", "1000000"},
+                                         {"timeout", "--preserve-status", "-s", "INT", "2"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.errors.find("demo-capture: interrupted; " + video + " was not written"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(Names(out.path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app/display.h"
@@ -12,16 +15,76 @@
 #include "app/music.h"
 #include "app/render_targets.h"
 #include "app/start_up.h"
+#include "archive/archive.h"
 #include "platform/system/message_box.h"
 #include "script/layer.h"
+#include "tools/capture/back_buffer.h"
+#include "tools/capture/child_process.h"
 #include "tools/capture/frame_writer.h"
+#include "tools/capture/interruption.h"
 #include "tools/capture/step_clock.h"
+#include "tools/capture/timeline_outline.h"
+#include "tools/capture/video_encoder.h"
 #include "tools/common/progress_bar.h"
 
-int RunCapture(const CaptureOptions& options) {
+namespace {
+
+TimelineOutline ReadOutline() {
+  ByteBuffer script;
+  Archive::LoadFile("demo.script", script);
+  return ReadTimelineOutline(script);
+}
+
+// Why the player could not read a music file, or empty when it can.
+std::string Unreadable(const std::string& file) {
   std::error_code error;
-  std::filesystem::create_directories(options.out, error);
-  const std::string out = std::filesystem::absolute(options.out).string();
+  if (std::filesystem::is_directory(file, error)) return "it is a folder";
+  if (::access(file.c_str(), R_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+// The music as ffmpeg is to open it: paths made absolute from the show's folder. A file that
+// cannot be read is left out with a warning; the player plays nothing for it either.
+std::vector<MusicSpan> ReadableMusic(std::vector<MusicSpan> music) {
+  std::vector<MusicSpan> readable;
+  for (MusicSpan& span : music) {
+    if (const std::string reason = Unreadable(span.file); !reason.empty()) {
+      std::fprintf(stderr,
+                   "demo-capture: cannot read the music file %s: %s; the video is silent "
+                   "there\n",
+                   span.file.c_str(), reason.c_str());
+      continue;
+    }
+    span.file = std::filesystem::absolute(span.file).string();
+    readable.push_back(std::move(span));
+  }
+  return readable;
+}
+
+// Shuts the show down however the capture ends, so that a failed capture leaves the process
+// able to start another.
+struct ShowShutDown {
+  ShowShutDown() = default;
+  ShowShutDown(const ShowShutDown&) = delete;
+  ShowShutDown& operator=(const ShowShutDown&) = delete;
+  ~ShowShutDown() { ShutDownShow(); }
+};
+
+}  // namespace
+
+int RunCapture(const CaptureOptions& options) {
+  std::optional<std::string> ffmpeg;
+  if (!options.video.empty()) {
+    ffmpeg = FindProgram("ffmpeg");
+    if (!ffmpeg) throw std::runtime_error("ffmpeg was not found; install it to capture video");
+  }
+  std::error_code error;
+  // Both are named from the folder the tool started in.
+  const auto absolute = [](const std::string& path) {
+    return path.empty() ? path : std::filesystem::absolute(path).string();
+  };
+  const std::string out = absolute(options.out), video = absolute(options.video);
+  if (!out.empty()) std::filesystem::create_directories(out, error);
   std::filesystem::current_path(options.folder, error);
   if (error) throw std::runtime_error("cannot enter " + options.folder + ": " + error.message());
 
@@ -39,23 +102,48 @@ int RunCapture(const CaptureOptions& options) {
     MessageBoxA(nullptr, failure.c_str(), "Error loading script", MB_SYSTEMMODAL | MB_ICONERROR);
     return 1;
   }
+  const ShowShutDown shutDown;
   Music::Instance().Init();
 
   CapturePlan plan(options.fps, options.at, options.from, options.to);
+  const TimelineOutline outline = ReadOutline();
+  std::unique_ptr<FrameSink> sink;
+  if (ffmpeg) {
+    sink = std::make_unique<VideoEncoder>(*ffmpeg, video,
+                                          VideoFormat{options.width, options.height, options.fps},
+                                          ReadableMusic(outline.music), plan.First());
+  } else {
+    sink = std::make_unique<PngFrameWriter>(out);
+  }
+
   StepClock clock(plan);
   FrameLoop loop(timeline, clock, display, RenderTargets::Instance(), LayerTable::Instance());
-  // Without a last time the length of the show is unknown; the bar then stays off.
-  const auto last = plan.Last();
-  ProgressBar progress(options.progress && last && *last > 0);
+  // The show's end is known only when it comes; until then the bar counts to the last time
+  // asked for or, failing that, to the time of the last command.
+  const std::int32_t last = plan.Last().value_or(outline.lastCommand);
+  ProgressBar progress(options.progress && last > 0);
   loop.onFrameDrawn = [&](std::int32_t time) {
-    if (plan.Writes(time)) WriteFrame(display.device(), out, time);
+    if (plan.Writes(time)) sink->Write(BackBufferLock(display.device()).pixels(), time);
   };
-  while (!plan.Done() && loop.Pass()) {
-    progress.Show(static_cast<std::uint64_t>(plan.current()),
-                  static_cast<std::uint64_t>(last.value_or(0)));
-    plan.Advance();
+  const Interruption interruption;
+  try {
+    while (!Interruption::Requested() && !plan.Done() && loop.Pass()) {
+      progress.Show(static_cast<std::uint64_t>(plan.current()), static_cast<std::uint64_t>(last));
+      plan.Advance();
+    }
+    if (!Interruption::Requested()) {
+      progress.Show(1, 1);
+      progress.End();
+      sink->Finish();
+    }
+  } catch (...) {
+    progress.End();  // so that the failure starts a line of its own
+    // ffmpeg is interrupted with this process and fails; that is not the failure to report.
+    if (!Interruption::Requested()) throw;
   }
-  progress.End();
-  ShutDownShow();
+  if (Interruption::Requested()) {
+    throw std::runtime_error(video.empty() ? "interrupted"
+                                           : "interrupted; " + video + " was not written");
+  }
   return 0;
 }

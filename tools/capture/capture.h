@@ -12,11 +12,13 @@ struct CaptureOptions {
   int fps = 50;
   std::set<std::int32_t> at;
   std::optional<std::int32_t> from, to;
-  std::string out;  // where the pictures go
+  std::string out;    // the folder for the pictures, or
+  std::string video;  // the video file for pictures and music
   bool progress = false;
 };
 
 // Renders a show off screen with the player's start-up and frame loop on a clock that steps
-// from picture to picture, and writes the pictures the options ask for. Returns the exit
-// status: 1 with the player's texts on standard error when the show cannot be loaded.
+// from picture to picture, and writes the pictures the options ask for, as PNG files or as a
+// video through ffmpeg. Returns the exit status: 1 with the player's texts on standard error
+// when the show cannot be loaded. Other failures throw std::runtime_error.
 int RunCapture(const CaptureOptions& options);

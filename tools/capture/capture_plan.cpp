@@ -29,6 +29,13 @@ bool CapturePlan::Writes(std::int32_t time) const {
   return true;
 }
 
+std::int32_t CapturePlan::First() const {
+  if (!at_.empty()) return *at_.begin();
+  // The first step at or after --from: step i lies at i * 1000 / fps rounded down.
+  const std::int64_t from = from_.value_or(0);
+  return Step((from * fps_ + 999) / 1000);
+}
+
 std::optional<std::int32_t> CapturePlan::Last() const {
   if (!at_.empty()) return *at_.rbegin();
   return to_;

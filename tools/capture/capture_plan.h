@@ -18,6 +18,8 @@ class CapturePlan {
   bool Writes(std::int32_t time) const;
   // True once the last time that is to be written has been rendered.
   bool Done() const;
+  // The first time written.
+  std::int32_t First() const;
   // The last time written, when it is known.
   std::optional<std::int32_t> Last() const;
 

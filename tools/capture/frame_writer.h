@@ -3,11 +3,19 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/d3d8.h"
+#include "tools/capture/frame_sink.h"
 
-// Writes the whole back buffer of the device as OUTDIR/frame_<MS>.png, MS zero-padded to seven
-// digits; throws std::runtime_error naming the file when it cannot.
-void WriteFrame(IDirect3DDevice8* device, const std::string& folder, std::int32_t time);
+// Writes each picture as FOLDER/frame_<MS>.png, MS zero-padded to seven digits.
+class PngFrameWriter final : public FrameSink {
+ public:
+  explicit PngFrameWriter(std::string folder) : folder_(std::move(folder)) {}
+  void Write(const FramePixels& pixels, std::int32_t time) override;
+  // Every picture is complete once written.
+  void Finish() override {}
+
+ private:
+  std::string folder_;
+};
 
 // The file name of the picture of a time.
 std::string FrameFileName(std::int32_t time);

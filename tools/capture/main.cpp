@@ -14,14 +14,20 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: demo-capture [--dir DIR] [--size WxH] [--fps N] [--at MS]... [--from MS --to MS]\n"
     "                    --out OUTDIR\n"
+    "       demo-capture [--dir DIR] [--size WxH] [--fps N] [--from MS --to MS]\n"
+    "                    --video FILE.mp4\n"
     "Renders the show in DIR (default: the current folder) off screen and writes\n"
-    "OUTDIR/frame_<MS>.png (MS zero-padded to 7 digits) of the whole back buffer.\n\n"
-    "  --size WxH     back-buffer size (default 640x480)\n"
+    "OUTDIR/frame_<MS>.png (MS zero-padded to 7 digits) of the whole back buffer, or a\n"
+    "video of the pictures with the show's music (H.264 and AAC, through ffmpeg).\n\n"
+    "  --size WxH     back-buffer size (default 640x480; even for a video)\n"
     "  --fps N        pictures per second of show time (default 50)\n"
     "  --at MS        write the picture at this time; the clock stops there exactly (repeatable)\n"
     "  --from, --to   write every picture in this span of milliseconds\n"
+    "  --out OUTDIR   the folder for the pictures\n"
+    "  --video FILE   the video file; its extension chooses the container (.mp4, .mkv, ...)\n"
     "Without --at, --from and --to every picture of the whole show is written. The capture\n"
-    "stops at the end of the show or after the last time asked for.\n";
+    "stops at the end of the show or after the last time asked for. A video holds the music\n"
+    "as the player plays it with those pictures, and is written whole or not at all.\n";
 
 CaptureOptions Parse(Arguments& arguments) {
   CaptureOptions options;
@@ -43,9 +49,16 @@ CaptureOptions Parse(Arguments& arguments) {
     options.from = static_cast<std::int32_t>(ParseNumber(*from, 0, INT32_MAX, "--from"));
   if (const auto to = arguments.Option("--to"))
     options.to = static_cast<std::int32_t>(ParseNumber(*to, 0, INT32_MAX, "--to"));
-  const auto out = arguments.Option("--out");
-  if (!out) throw UsageError("--out is required");
-  options.out = *out;
+  options.out = arguments.Option("--out").value_or("");
+  options.video = arguments.Option("--video").value_or("");
+  if (options.out.empty() == options.video.empty()) throw UsageError("give --out or --video");
+  if (!options.video.empty()) {
+    // A video has pictures at a steady rate, and its colour format halves both sides.
+    if (!options.at.empty()) throw UsageError("--at does not combine with --video");
+    if (options.width % 2 != 0 || options.height % 2 != 0) {
+      throw UsageError("a video needs an even width and height");
+    }
+  }
   arguments.Positionals(0, 0);
   options.progress = ::isatty(STDERR_FILENO) != 0;
   return options;

@@ -16,6 +16,8 @@ namespace {
   throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
 }
 
+}  // namespace
+
 bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -26,8 +28,6 @@ bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

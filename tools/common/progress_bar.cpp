@@ -18,4 +18,5 @@ void ProgressBar::Show(std::uint64_t done, std::uint64_t total) {
 
 void ProgressBar::End() {
   if (percent_ >= 0) std::fputc('\n', stderr);
+  percent_ = -1;
 }

@@ -8,7 +8,7 @@ class ProgressBar {
  public:
   explicit ProgressBar(bool shown = true) : shown_(shown) {}
   void Show(std::uint64_t done, std::uint64_t total);
-  // Ends the bar's line, when a bar was drawn.
+  // Ends the bar's line, when a bar was drawn since the last End.
   void End();
 
  private:

@@ -1,0 +1,15 @@
+#include "tools/capture/back_buffer.h"
+
+#include <stdexcept>
+
+BackBufferLock::BackBufferLock(IDirect3DDevice8* device) {
+  D3DSURFACE_DESC desc;
+  D3DLOCKED_RECT locked;
+  if (FAILED(device->GetRenderTarget(surface_.Receive())) || FAILED(surface_->GetDesc(&desc)) ||
+      FAILED(surface_->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    throw std::runtime_error("cannot read the drawn picture");
+  }
+  pixels_ = {static_cast<const std::uint8_t*>(locked.pBits), desc.Width, desc.Height, locked.Pitch};
+}
+
+BackBufferLock::~BackBufferLock() { surface_->UnlockRect(); }
