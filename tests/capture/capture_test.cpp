@@ -150,6 +150,15 @@ std::vector<std::int16_t> Sound(const std::string& file) {
   return samples;
 }
 
+// The largest sample of the 20 ms of sound from a time.
+int Loudness(const std::vector<std::int16_t>& sound, int milliseconds) {
+  const std::size_t from = std::min(sound.size(), std::size_t(milliseconds) * 441 / 10);
+  const std::size_t to = std::min(sound.size(), from + 882);
+  int loudest = 0;
+  for (std::size_t i = from; i < to; ++i) loudest = std::max(loudest, std::abs(int(sound[i])));
+  return loudest;
+}
+
 // The colour 0xRRGGBB of the middle pixel of every picture of the video.
 std::vector<std::uint32_t> MiddlePixels(const std::string& file, int width, int height) {
   const ProcessResult decoded = RunProcess(
@@ -216,23 +225,37 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
   if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
   struct Case {
     const char* name;
-    bool music;  // whether the music file is there
+    std::string_view music;  // the music commands
+    bool musicFile;          // whether their file is there
     std::vector<std::string> span;
     int pictures;
-    std::int32_t first;  // the show time of the first picture
-    int firstSound;      // milliseconds into the video
+    std::int32_t first;        // the show time of the first picture
+    int firstSound;            // milliseconds into the video
+    std::vector<int> heard;    // times into the video with sound
+    std::vector<int> silence;  // and without
   };
   const Case cases[] = {
       // Pictures at 0, 40, ..., 2 040 (where the fade ends), one more while the end is posted.
-      {"the whole show", true, {}, 53, 0, 1200},
-      {"a span", true, {"--from", "390", "--to", "1600"}, 31, 400, 800},
-      {"no music file", false, {"--to", "1000"}, 26, 0, 0},
+      {"the whole show", kMusic, true, {}, 53, 0, 1200, {1250, 1650, 2000}, {1100}},
+      {"a span", kMusic, true, {"--from", "390", "--to", "1600"}, 31, 400, 800, {850}, {700}},
+      // The second command replaces the music at 1 600 and starts it at 1 700: silence between,
+      // then its first tone, then the silence after it.
+      {"music replaced",
+       "1000 music 700 \"tone.wav\"\n1600 music 1700 \"tone.wav\"\n",
+       true,
+       {},
+       53,
+       0,
+       1200,
+       {1250, 1550, 1750, 1850},
+       {1100, 1650, 2000}},
+      {"no music file", kMusic, false, {"--to", "1000"}, 26, 0, 0, {}, {}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     const TempDir folder;
-    WriteShow(folder, std::string(kFadeShow) + std::string(kMusic));
-    if (test.music) WriteMusic(folder);
+    WriteShow(folder, std::string(kFadeShow) + std::string(test.music));
+    if (test.musicFile) WriteMusic(folder);
     const std::string video = folder.path() + "/show.mp4";
     const ProcessResult run = CaptureVideo(folder.path(), video, test.span);
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
@@ -253,7 +276,7 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
       }
     }
 
-    if (!test.music) {
+    if (!test.musicFile) {
       EXPECT_EQ(streams.count("audio"), 0u);
       EXPECT_NE(run.errors.find("cannot read the music file tone.wav"), std::string::npos)
           << run.errors;
@@ -267,6 +290,24 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
                                    [](std::int16_t sample) { return std::abs(sample) > 1000; });
     ASSERT_NE(loud, sound.end());
     EXPECT_NEAR(static_cast<double>(loud - sound.begin()) / 44.1, test.firstSound, 10);
+    for (const int time : test.heard) EXPECT_GT(Loudness(sound, time), 1000) << time;
+    for (const int time : test.silence) EXPECT_LT(Loudness(sound, time), 100) << time;
+  }
+}
+
+TEST(CaptureVideo, MistakesInTheCommandLine) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--video", "a.mp4", "--at", "100"}, "--at does not combine with --video"},
+      {{"--video", "a.mp4", "--size", "321x240"}, "a video needs an even width and height"},
+      {{"--video", "a.mp4", "--out", "frames"}, "give --out or --video"},
+      {{}, "give --out or --video"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    std::vector<std::string> command = {BuiltProgram("demo-capture")};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProcessResult run = RunProcess(command);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.errors.rfind("demo-capture: " + expected + "\n\nusage: ", 0), 0u) << run.errors;
   }
 }
 
