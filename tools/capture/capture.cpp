@@ -25,6 +25,7 @@
 #include "tools/capture/step_clock.h"
 #include "tools/capture/timeline_outline.h"
 #include "tools/capture/video_encoder.h"
+#include "tools/common/printable.h"
 #include "tools/common/progress_bar.h"
 
 namespace {
@@ -52,7 +53,7 @@ std::vector<MusicSpan> ReadableMusic(std::vector<MusicSpan> music) {
       std::fprintf(stderr,
                    "demo-capture: cannot read the music file %s: %s; the video is silent "
                    "there\n",
-                   span.file.c_str(), reason.c_str());
+                   Printable(span.file).c_str(), reason.c_str());
       continue;
     }
     span.file = std::filesystem::absolute(span.file).string();
@@ -61,8 +62,8 @@ std::vector<MusicSpan> ReadableMusic(std::vector<MusicSpan> music) {
   return readable;
 }
 
-// Shuts the show down however the capture ends, so that a failed capture leaves the process
-// able to start another.
+// Shuts the show down however the capture ends, a picture that cannot be written included:
+// the music, the textures, the render targets and the display, in that order.
 struct ShowShutDown {
   ShowShutDown() = default;
   ShowShutDown(const ShowShutDown&) = delete;

@@ -13,7 +13,8 @@ struct VideoFormat {
 };
 
 // The argument vector of an ffmpeg that reads raw pictures of this format from its standard
-// input and writes them, as H.264 in yuv420p, to output with the music mixed in as AAC.
+// input and writes them to output, with the music mixed in: H.264 in yuv420p at constant
+// quality 18 (preset medium) and AAC at 192 kbit/s, which every video player plays.
 // Pictures start at show time start; music (whose files are paths ffmpeg can open) is placed as
 // the player's clock hears it, silence is added where none plays, and the sound ends with the
 // pictures. Without music the output has no sound. Files are given with ffmpeg's "file:"

@@ -8,6 +8,7 @@ VideoEncoder::VideoEncoder(const std::string& ffmpeg, const std::string& path, V
       file_(path),
       ffmpeg_(FfmpegCommand(ffmpeg, format, music, start, file_.temporary())) {}
 
+// The times are the plan's steps, one every 1 / fps seconds, which ffmpeg counts itself.
 void VideoEncoder::Write(const FramePixels& pixels, std::int32_t) {
   if (pixels.width != format_.width || pixels.height != format_.height) {
     throw std::runtime_error("the drawn picture is not " + std::to_string(format_.width) + "x" +
