@@ -69,7 +69,11 @@ bool Display::CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, Windo
       ChooseDepthFormat(*direct3d_, adapter, mode.format, window_.get());
   presentParameters_.Flags = 0;
   presentParameters_.FullScreen_RefreshRateInHz = mode.refreshRate;
-  presentParameters_.FullScreen_PresentationInterval = ChoosePresentationInterval(caps_);
+  // Nothing of a hidden window reaches a screen: its frames wait for no retrace, so that a
+  // capture renders as fast as the machine draws.
+  presentParameters_.FullScreen_PresentationInterval = windowMode == WindowMode::Hidden
+                                                           ? D3DPRESENT_INTERVAL_IMMEDIATE
+                                                           : ChoosePresentationInterval(caps_);
 
   for (const DWORD behaviour :
        {D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DCREATE_MIXED_VERTEXPROCESSING,

@@ -24,7 +24,7 @@ class Display {
   // player hands in the dialog, so that programs without one need no dialog toolkit.
   bool Init(std::unique_ptr<ModeDialogView> dialog);
   // For captures and tests: no dialog, a hidden window and a device with a back buffer of this
-  // size, in the desktop's format.
+  // size, in the desktop's format, that presents without waiting for a retrace.
   bool InitOffScreen(UINT width, UINT height);
   // True on success and when there is no device.
   bool Reset();

@@ -72,7 +72,9 @@ TEST(Display, OffScreenDeviceAndShutdown) {
   EXPECT_FALSE(display.softwareVertexProcessing());
   EXPECT_EQ(display.presentParameters().BackBufferWidth, 320u);
   EXPECT_EQ(display.presentParameters().AutoDepthStencilFormat, D3DFMT_D24S8);
-  EXPECT_EQ(display.presentParameters().FullScreen_PresentationInterval, D3DPRESENT_INTERVAL_ONE);
+  EXPECT_EQ(display.presentParameters().FullScreen_PresentationInterval,
+            D3DPRESENT_INTERVAL_IMMEDIATE)
+      << "nothing of an off-screen device is shown, so it waits for no retrace";
   EXPECT_TRUE(display.Reset());
   display.Shutdown();
   display.Shutdown();
