@@ -22,45 +22,59 @@ class SdlAudioLock {
   SDL_AudioDeviceID device_;
 };
 
-// Decodes a whole file to floats, keeping at most two channels.
-bool DecodeFile(const std::string& file, std::vector<float>& samples, int& channels, int& rate) {
+constexpr sf_count_t kBlockFrames = 65536;
+
+// Decodes a file into 44 100 Hz 16-bit stereo, keeping at most two of its channels, block by
+// block through SDL's resampler, so that besides the result only one block is ever held: a
+// piece of music decoded whole to floats took four times its output at its peak.
+bool DecodeToOutput(const std::string& file, std::vector<std::int16_t>& out) {
   SF_INFO info{};
   SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
   if (sound == nullptr) return false;
-  std::vector<float> all(static_cast<std::size_t>(info.frames) *
-                         static_cast<std::size_t>(info.channels));
-  const sf_count_t read = sf_readf_float(sound, all.data(), info.frames);
-  sf_close(sound);
-  if (read <= 0 || info.channels <= 0) return false;
-  channels = std::min(info.channels, kOutputChannels);
-  rate = info.samplerate;
-  samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(channels));
-  for (sf_count_t frame = 0; frame < read; ++frame) {
-    for (int c = 0; c < channels; ++c) {
-      samples[static_cast<std::size_t>(frame * channels + c)] =
-          all[static_cast<std::size_t>(frame * info.channels + c)];
+  const int channels = std::min(info.channels, kOutputChannels);
+  SDL_AudioStream* stream =
+      channels > 0 ? SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), info.samplerate,
+                                        AUDIO_S16SYS, kOutputChannels, kOutputRate)
+                   : nullptr;
+  bool ok = stream != nullptr;
+  auto drain = [&] {
+    const int available = SDL_AudioStreamAvailable(stream);
+    if (available <= 0) return;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(available) / sizeof(std::int16_t));
+    const int got = SDL_AudioStreamGet(stream, out.data() + at, available);
+    out.resize(at + static_cast<std::size_t>(std::max(got, 0)) / sizeof(std::int16_t));
+  };
+  if (ok) {
+    // The resampled length, with room for the resampler's rounding, so the result never grows
+    // by doubling.
+    const auto frames = static_cast<std::uint64_t>(info.frames) * kOutputRate /
+                        static_cast<std::uint64_t>(info.samplerate);
+    out.reserve(static_cast<std::size_t>(frames + kBlockFrames) * kOutputChannels);
+  }
+  std::vector<float> block(static_cast<std::size_t>(kBlockFrames) *
+                           static_cast<std::size_t>(std::max(info.channels, 1)));
+  sf_count_t total = 0;
+  while (ok) {
+    const sf_count_t read = sf_readf_float(sound, block.data(), kBlockFrames);
+    if (read <= 0) break;
+    total += read;
+    // Drops the channels past the second in place: no write overtakes its read.
+    for (sf_count_t frame = 0; frame < read; ++frame) {
+      for (int c = 0; c < channels; ++c) {
+        block[static_cast<std::size_t>(frame * channels + c)] =
+            block[static_cast<std::size_t>(frame * info.channels + c)];
+      }
     }
+    ok = SDL_AudioStreamPut(stream, block.data(),
+                            static_cast<int>(read * channels * sizeof(float))) == 0;
+    drain();
   }
-  return true;
-}
-
-// Converts to 44 100 Hz 16-bit stereo with SDL's resampler.
-bool ConvertToOutput(const std::vector<float>& samples, int channels, int rate,
-                     std::vector<std::int16_t>& out) {
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), rate,
-                                               AUDIO_S16SYS, kOutputChannels, kOutputRate);
-  if (stream == nullptr) return false;
-  const bool put = SDL_AudioStreamPut(stream, samples.data(),
-                                      static_cast<int>(samples.size() * sizeof(float))) == 0 &&
-                   SDL_AudioStreamFlush(stream) == 0;
-  if (put) {
-    out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(std::int16_t));
-    const int got =
-        SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(std::int16_t)));
-    out.resize(static_cast<std::size_t>(std::max(got, 0)) / sizeof(std::int16_t));
-  }
-  SDL_FreeAudioStream(stream);
-  return put;
+  ok = ok && total > 0 && SDL_AudioStreamFlush(stream) == 0;
+  if (ok) drain();
+  if (stream) SDL_FreeAudioStream(stream);
+  sf_close(sound);
+  return ok;
 }
 
 }  // namespace
@@ -119,13 +133,8 @@ bool SdlSoundLibrary::Pause() {
 SoundLibrary::Handle SdlSoundLibrary::SampleLoad(const std::string& file,
                                                  std::uint32_t maxPlaybacks) {
   if (device_ == 0 || maxPlaybacks == 0) return 0;
-  std::vector<float> decoded;
-  int channels = 0, rate = 0;
   Sample sample{.frames = {}, .maxPlaybacks = maxPlaybacks};
-  if (!DecodeFile(file, decoded, channels, rate) ||
-      !ConvertToOutput(decoded, channels, rate, sample.frames)) {
-    return 0;
-  }
+  if (!DecodeToOutput(file, sample.frames)) return 0;
   const SdlAudioLock lock(device_);
   const Handle handle = nextHandle_++;
   samples_.emplace(handle, std::move(sample));
