@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "platform/d3d8_types.h"
 
@@ -24,5 +25,10 @@ void SetWindowFocus(HWND window, bool focused);
 // Replaces the sleep with which Present waits for the next retrace when the driver cannot; the
 // callback receives the time until the retrace. An empty function restores the real sleep.
 void SetRetraceSleep(std::function<void(std::chrono::nanoseconds)> sleep);
+
+// Records everything the device hands OpenGL from now on into the file at path, for the frames
+// benchmark to replay (the format is in platform/gl/draw_trace.h); an empty path stops. False
+// when the file cannot be written.
+bool TraceDraws(const std::string& path);
 
 }  // namespace platform_testing

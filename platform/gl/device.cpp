@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gl/draw_trace.h"
 #include "platform/gl/formats.h"
 #include "platform/testing.h"
 
@@ -211,6 +212,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   }
   if (pacer_) pacer_->WaitForRetrace();
+  if (auto* trace = DrawTrace::Active()) trace->FrameEnd();
   return D3D_OK;
 }
 
@@ -253,6 +255,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
       glEnable(GL_SCISSOR_TEST);
       glScissor(left, top, right - left, bottom - top);
     }
+    if (auto* trace = DrawTrace::Active()) trace->Clear(mask);
     glClear(mask);
     if (partial) glDisable(GL_SCISSOR_TEST);
   }
@@ -426,6 +429,17 @@ void GlDevice::PrepareDraw(const VertexLayout& layout, GLuint buffer, UINT strid
   BindAttributes(layout, buffer, stride);
 }
 
+void GlDevice::DrawArrays(GLenum mode, GLint first, GLsizei count) {
+  if (auto* trace = DrawTrace::Active()) trace->DrawArrays(mode, first, count);
+  glDrawArrays(mode, first, count);
+}
+
+void GlDevice::DrawElements(GLenum mode, GLsizei count, GLenum type, std::uintptr_t offset,
+                            GLint baseVertex) {
+  if (auto* trace = DrawTrace::Active()) trace->DrawElements(mode, count, type, offset, baseVertex);
+  glDrawElementsBaseVertex(mode, count, type, reinterpret_cast<const void*>(offset), baseVertex);
+}
+
 bool GlDevice::FitsStride(UINT stride) const {
   return fvf_ != 0 && stride >= static_cast<UINT>(layout_.size);
 }
@@ -438,7 +452,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   const UINT available = buffer->length() / streamStride_;
   if (startVertex > available || count > available - startVertex) return D3DERR_INVALIDCALL;
   PrepareDraw(layout_, buffer->name(), streamStride_);
-  glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+  DrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
   ForgetBufferBindings();
   return D3D_OK;
 }
@@ -459,10 +473,9 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
   PrepareDraw(layout_, buffer->name(), streamStride_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
   const GLenum indexType = indices->indexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-  glDrawElementsBaseVertex(
-      PrimitiveMode(type), static_cast<GLsizei>(count), indexType,
-      reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * indices->indexSize()),
-      static_cast<GLint>(baseVertex_));
+  DrawElements(PrimitiveMode(type), static_cast<GLsizei>(count), indexType,
+               static_cast<std::uintptr_t>(startIndex) * indices->indexSize(),
+               static_cast<GLint>(baseVertex_));
   ForgetBufferBindings();
   return D3D_OK;
 }
@@ -475,8 +488,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitives, const 
   BindArrayBuffer(streamVertices_.name());
   const std::size_t offset = streamVertices_.Append(vertices, std::size_t{count} * stride, stride);
   PrepareDraw(layout_, streamVertices_.name(), stride);
-  glDrawArrays(PrimitiveMode(type), static_cast<GLint>(offset / stride),
-               static_cast<GLsizei>(count));
+  DrawArrays(PrimitiveMode(type), static_cast<GLint>(offset / stride), static_cast<GLsizei>(count));
   // Drawing from memory unbinds the stream source, as on the original platform.
   streamSource_.Reset();
   return D3D_OK;
@@ -500,10 +512,9 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices_.name());
   const std::size_t indexOffset =
       streamIndices_.Append(indices, std::size_t{count} * indexSize, indexSize);
-  glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(count),
-                           indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(indexOffset),
-                           static_cast<GLint>(vertexOffset / stride));
+  DrawElements(PrimitiveMode(type), static_cast<GLsizei>(count),
+               indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexOffset,
+               static_cast<GLint>(vertexOffset / stride));
   streamSource_.Reset();
   indices_.Reset();
   return D3D_OK;
@@ -566,6 +577,10 @@ void GlDevice::DrawCoverage(const std::uint32_t* texels, int width, int height, 
   glBindTexture(GL_TEXTURE_2D, image);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+  if (auto* trace = DrawTrace::Active()) {
+    trace->TextureImage(image, 0, width, height, texels);
+    trace->TextureParams(image, 0, false);
+  }
   glBindSampler(0, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -605,10 +620,11 @@ void GlDevice::DrawCoverage(const std::uint32_t* texels, int width, int height, 
   const std::size_t offset = streamVertices_.Append(quad, sizeof quad, sizeof(Vertex));
   BindAttributes(VertexLayout::From(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1),
                  streamVertices_.name(), sizeof(Vertex));
-  glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(offset / sizeof(Vertex)), 4);
+  DrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(offset / sizeof(Vertex)), 4);
 
   glDisable(GL_SCISSOR_TEST);
   glDeleteTextures(1, &image);
+  if (auto* trace = DrawTrace::Active()) trace->TextureDeleted(image);
   glBindSampler(0, state_.sampler());
   auto* bound = static_cast<GlTexture*>(textures_[0].get());
   glBindTexture(GL_TEXTURE_2D, bound ? bound->name() : 0);

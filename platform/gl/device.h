@@ -88,6 +88,10 @@ class GlDevice final : public IDirect3DDevice8 {
   void PrepareDraw(const VertexLayout& layout, GLuint buffer, UINT stride);
   void BindAttributes(const VertexLayout& layout, GLuint buffer, UINT stride);
   void BindArrayBuffer(GLuint buffer);
+  // The GL draws, recorded first when a trace is on.
+  void DrawArrays(GLenum mode, GLint first, GLsizei count);
+  void DrawElements(GLenum mode, GLsizei count, GLenum type, std::uintptr_t offset,
+                    GLint baseVertex);
   // A vertex format is set and a vertex of it fits in the stride, so no draw reads past its data.
   bool FitsStride(UINT stride) const;
   // After a draw from the show's own buffers: their names may be deleted and reused, so the

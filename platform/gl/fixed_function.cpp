@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/gl/draw_trace.h"
+
 namespace {
 
 constexpr const char* kBlock = R"(
@@ -226,4 +228,5 @@ void FixedFunctionProgram::Use() const {
 void FixedFunctionProgram::Upload(const FixedFunctionBlock& block) const {
   glBindBuffer(GL_UNIFORM_BUFFER, uniforms_);
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof block, &block);
+  if (auto* trace = DrawTrace::Active()) trace->UniformBlock(&block, sizeof block);
 }

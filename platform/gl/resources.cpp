@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gl/draw_trace.h"
 #include "platform/gl/formats.h"
 
 namespace {
@@ -17,6 +18,10 @@ void Upload(GLuint name, UINT level, UINT width, UINT height, const void* texels
                static_cast<GLsizei>(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
+  if (auto* trace = DrawTrace::Active()) {
+    trace->TextureImage(name, static_cast<GLint>(level), static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(height), texels);
+  }
 }
 
 bool RectInside(const RECT& rect, UINT width, UINT height) {
@@ -74,6 +79,9 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
   if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
+  if (auto* trace = DrawTrace::Active()) {
+    trace->TextureParams(made->name_, static_cast<GLint>(levels - 1), format == D3DFMT_X8R8G8B8);
+  }
   *texture = made;
   return D3D_OK;
 }
@@ -85,7 +93,10 @@ GlTexture::GlTexture(std::shared_ptr<GlContext> context, DWORD usage, D3DFORMAT 
       format_(format),
       pool_(pool) {}
 
-GlTexture::~GlTexture() { glDeleteTextures(1, &name_); }
+GlTexture::~GlTexture() {
+  glDeleteTextures(1, &name_);
+  if (auto* trace = DrawTrace::Active()) trace->TextureDeleted(name_);
+}
 
 HRESULT GlTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
   if (level >= levels_.size() || !desc) return D3DERR_INVALIDCALL;
@@ -147,6 +158,10 @@ HRESULT GlSurface::CreateDepth(std::shared_ptr<GlContext> context, UINT width, U
   glRenderbufferStorage(GL_RENDERBUFFER, internal, static_cast<GLsizei>(width),
                         static_cast<GLsizei>(height));
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (auto* trace = DrawTrace::Active()) {
+    trace->Renderbuffer(made->renderbuffer_, internal, static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(height));
+  }
   made->format_ = format;
   made->width_ = width;
   made->height_ = height;
@@ -158,7 +173,9 @@ GlSurface::GlSurface(std::shared_ptr<GlContext> context, bool inPool)
     : membership_(std::move(context), inPool) {}
 
 GlSurface::~GlSurface() {
-  if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
+  if (!renderbuffer_) return;
+  glDeleteRenderbuffers(1, &renderbuffer_);
+  if (auto* trace = DrawTrace::Active()) trace->RenderbufferDeleted(renderbuffer_);
 }
 
 HRESULT GlSurface::GetDesc(D3DSURFACE_DESC* desc) {
@@ -188,6 +205,9 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
                GL_UNSIGNED_BYTE, readBack_.data());
+  if (auto* trace = DrawTrace::Active()) {
+    trace->ReadBack(texture_->name(), static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
   glDeleteFramebuffers(1, &framebuffer);
   if (format_ == D3DFMT_X8R8G8B8) {
@@ -215,9 +235,13 @@ GlBufferStore::GlBufferStore(std::shared_ptr<GlContext> context, D3DPOOL pool, U
   glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(length), bytes_.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  if (auto* trace = DrawTrace::Active()) trace->BufferData(name_, length, bytes_.data());
 }
 
-GlBufferStore::~GlBufferStore() { glDeleteBuffers(1, &name_); }
+GlBufferStore::~GlBufferStore() {
+  glDeleteBuffers(1, &name_);
+  if (auto* trace = DrawTrace::Active()) trace->BufferDeleted(name_);
+}
 
 HRESULT GlBufferStore::Lock(UINT offset, UINT size, BYTE** data) {
   if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
@@ -233,6 +257,8 @@ HRESULT GlBufferStore::Unlock() {
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
   glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data());
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  if (auto* trace = DrawTrace::Active())
+    trace->BufferSubData(name_, 0, bytes_.size(), bytes_.data());
   return D3D_OK;
 }
 

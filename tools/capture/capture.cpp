@@ -17,6 +17,7 @@
 #include "app/start_up.h"
 #include "archive/archive.h"
 #include "platform/system/message_box.h"
+#include "platform/testing.h"
 #include "script/layer.h"
 #include "tools/capture/back_buffer.h"
 #include "tools/capture/child_process.h"
@@ -71,6 +72,30 @@ struct ShowShutDown {
   ~ShowShutDown() { ShutDownShow(); }
 };
 
+// Takes every picture and keeps none: the read-back is all a capture costs without its output.
+class DiscardedFrames final : public FrameSink {
+ public:
+  void Write(const FramePixels&, std::int32_t) override {}
+  void Finish() override {}
+};
+
+// Records what the graphics layer hands OpenGL while it lives, for the frames benchmark.
+class DrawTraceFile {
+ public:
+  explicit DrawTraceFile(const std::string& path) : on_(!path.empty()) {
+    if (on_ && !platform_testing::TraceDraws(path))
+      throw std::runtime_error("cannot write " + path);
+  }
+  ~DrawTraceFile() {
+    if (on_) platform_testing::TraceDraws("");
+  }
+  DrawTraceFile(const DrawTraceFile&) = delete;
+  DrawTraceFile& operator=(const DrawTraceFile&) = delete;
+
+ private:
+  bool on_;
+};
+
 }  // namespace
 
 int RunCapture(const CaptureOptions& options) {
@@ -86,6 +111,8 @@ int RunCapture(const CaptureOptions& options) {
   };
   const std::string out = absolute(options.out), video = absolute(options.video);
   if (!out.empty()) std::filesystem::create_directories(out, error);
+  // Opened before the show's folder is entered, and closed after the show has shut down.
+  const DrawTraceFile trace(options.trace);
   std::filesystem::current_path(options.folder, error);
   if (error) throw std::runtime_error("cannot enter " + options.folder + ": " + error.message());
 
@@ -113,6 +140,8 @@ int RunCapture(const CaptureOptions& options) {
     sink = std::make_unique<VideoEncoder>(*ffmpeg, video,
                                           VideoFormat{options.width, options.height, options.fps},
                                           ReadableMusic(outline.music), plan.First());
+  } else if (options.discard) {
+    sink = std::make_unique<DiscardedFrames>();
   } else {
     sink = std::make_unique<PngFrameWriter>(out);
   }

@@ -12,8 +12,10 @@ struct CaptureOptions {
   int fps = 50;
   std::set<std::int32_t> at;
   std::optional<std::int32_t> from, to;
-  std::string out;    // the folder for the pictures, or
-  std::string video;  // the video file for pictures and music
+  std::string out;       // the folder for the pictures, or
+  std::string video;     // the video file for pictures and music, or
+  bool discard = false;  // every picture read back and none written, for timing
+  std::string trace;     // where to record what the graphics layer hands OpenGL, if anywhere
   bool progress = false;
 };
 

@@ -16,6 +16,8 @@ constexpr std::string_view kUsage =
     "                    --out OUTDIR\n"
     "       demo-capture [--dir DIR] [--size WxH] [--fps N] [--from MS --to MS]\n"
     "                    --video FILE.mp4\n"
+    "       demo-capture [--dir DIR] [--size WxH] [--fps N] [--at MS]... [--from MS --to MS]\n"
+    "                    --no-write [--trace FILE]\n"
     "Renders the show in DIR (default: the current folder) off screen and writes\n"
     "OUTDIR/frame_<MS>.png (MS zero-padded to 7 digits) of the whole back buffer, or a\n"
     "video of the pictures with the show's music (H.264 and AAC, through ffmpeg).\n\n"
@@ -25,6 +27,9 @@ constexpr std::string_view kUsage =
     "  --from, --to   write every picture in this span of milliseconds\n"
     "  --out OUTDIR   the folder for the pictures\n"
     "  --video FILE   the video file; its extension chooses the container (.mp4, .mkv, ...)\n"
+    "  --no-write     read every picture back but write none (for timing the frames)\n"
+    "  --trace FILE   record what the graphics layer hands OpenGL, for the frames\n"
+    "                 benchmark (bench/frames.sh) to replay\n"
     "Without --at, --from and --to every picture of the whole show is written. The capture\n"
     "stops at the end of the show or after the last time asked for. A video holds the music\n"
     "as the player plays it with those pictures, and is written whole or not at all.\n";
@@ -51,7 +56,15 @@ CaptureOptions Parse(Arguments& arguments) {
     options.to = static_cast<std::int32_t>(ParseNumber(*to, 0, INT32_MAX, "--to"));
   options.out = arguments.Option("--out").value_or("");
   options.video = arguments.Option("--video").value_or("");
-  if (options.out.empty() == options.video.empty()) throw UsageError("give --out or --video");
+  options.discard = arguments.Flag("--no-write");
+  options.trace = arguments.Option("--trace").value_or("");
+  if (options.discard) {
+    if (!options.out.empty() || !options.video.empty()) {
+      throw UsageError("--no-write takes neither --out nor --video");
+    }
+  } else if (options.out.empty() == options.video.empty()) {
+    throw UsageError("give --out or --video");
+  }
   if (!options.video.empty()) {
     // A video has pictures at a steady rate, and its colour format halves both sides.
     if (!options.at.empty()) throw UsageError("--at does not combine with --video");
