@@ -25,3 +25,17 @@ xvfb-run -a -s "-screen 0 1024x768x24" env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREAD
   "$root/build/bench/platform_bench" --benchmark_repetitions=10 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true 2>/dev/null |
   grep -E '_mean|_median'
+
+# Start-up, frames and memory of the bundled show, each against its plain alternative; the load
+# average is printed with each, since the machine is shared.
+load() { echo "   load average $(cut -d' ' -f1-3 /proc/loadavg)"; }
+screen=(xvfb-run -a -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1)
+echo "== start-up: demo-capture to the first frame against unar extracting the same archive"
+load
+"${screen[@]}" "$root/bench/startup.sh"
+echo "== frames: demo-capture against a plain OpenGL replay of what it handed OpenGL"
+load
+"${screen[@]}" LP_NUM_THREADS=0 "$root/bench/frames.sh"
+load
+echo "== memory: peak resident memory of demo-capture against the show's data"
+"${screen[@]}" "$root/bench/memory.sh"
