@@ -201,7 +201,10 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->name(),
                          static_cast<GLint>(level_));
-  readBack_.assign(static_cast<size_t>(width_) * height_, 0);
+  // Kept from one read-back to the next: a capture reads the back buffer every frame, and the
+  // pixels are all overwritten.
+  readBack_.resize(static_cast<size_t>(width_) * height_);
+  readingBack_ = true;
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
                GL_UNSIGNED_BYTE, readBack_.data());
@@ -220,8 +223,8 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
 
 HRESULT GlSurface::UnlockRect() {
   if (!texture_) return D3DERR_INVALIDCALL;
-  if (!readBack_.empty()) {
-    readBack_.clear();
+  if (readingBack_) {
+    readingBack_ = false;
     return D3D_OK;
   }
   return texture_->UnlockRect(level_);

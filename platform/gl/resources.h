@@ -89,6 +89,7 @@ class GlSurface final : public IDirect3DSurface8 {
   UINT width_ = 0;
   UINT height_ = 0;
   std::vector<std::uint32_t> readBack_;
+  bool readingBack_ = false;  // locked for reading through readBack_
 };
 
 // The memory of a vertex or index buffer: a copy the show locks and writes, mirrored into a GL
