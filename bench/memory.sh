@@ -18,32 +18,41 @@ size=${SIZE:-1280x720}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf '# no commands\n' >"$work/timeline.txt"
-printf '# no textures\n' >"$work/textures.txt"
-"$demotool" script compile "$work/timeline.txt" -o "$work/demo.script"
-"$demotool" textures compile "$work/textures.txt" -o "$work/textures.script"
-mkdir -p "$work/empty"
-"$demotool" pack -o "$work/empty/demo.dat" --scramble --root "$work" "$work/demo.script" \
-  "$work/textures.script" >/dev/null
+"$root/bench/empty_show.sh" "$work/empty"
 
-peak_kilobytes() {
-  /usr/bin/time -f %M -o "$work/peak" "$capture" --dir "$1" --size "$size" --fps 10 --no-write \
-    >/dev/null 2>&1
-  cat "$work/peak"
+# Peak resident memory of a whole run in bytes, from the kernel's account of the child.
+peak_bytes() {
+  python3 -c '
+import os, subprocess, sys
+child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+_, status, usage = os.wait4(child.pid, 0)
+sys.exit(f"{sys.argv[1]} failed") if status else print(usage.ru_maxrss * 1024)' \
+    "$capture" --dir "$1" --size "$size" --fps 10 --no-write
 }
-show_peak=$(peak_kilobytes "$build/show")
-empty_peak=$(peak_kilobytes "$work/empty")
+show_peak=$(peak_bytes "$build/show")
+empty_peak=$(peak_bytes "$work/empty")
 
-# The decoded textures: the sides of each picture as the file command reads them (the last
-# "W x H" it names: JPEG descriptions name the pixel density first).
+# The decoded textures, their sides read from the pictures' headers (PNG, BMP, JPEG: the
+# formats of the bundled show) and rounded up to powers of two as the loader does.
 textures=0
 while read -r name; do
   "$demotool" extract "$archive" "$name" -o "$work/picture"
-  read -r width height < <(file -b "$work/picture" |
-    grep -oE "[0-9]+ ?x ?[0-9]+" | tail -1 | tr -d ' ' | tr x ' ')
-  textures=$(python3 -c "
-power = lambda n: 1 << (n - 1).bit_length()
-print($textures + power($width) * power($height) * 4)")
+  textures=$(python3 -c '
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+if data[:8] == b"\x89PNG\r\n\x1a\n":
+    width, height = struct.unpack(">II", data[16:24])
+elif data[:2] == b"BM":
+    width, height = struct.unpack("<ii", data[18:26])
+elif data[:2] == b"\xff\xd8":
+    at = 2
+    while data[at + 1] not in (0xC0, 0xC1, 0xC2):  # to the frame header
+        at += 2 + struct.unpack(">H", data[at + 2:at + 4])[0]
+    height, width = struct.unpack(">HH", data[at + 5:at + 9])
+else:
+    sys.exit(f"{sys.argv[2]}: not a PNG, BMP or JPEG picture")
+power = lambda n: 1 << (abs(n) - 1).bit_length()
+print(int(sys.argv[3]) + power(width) * power(height) * 4)' "$work/picture" "$name" "$textures")
 done < <("$demotool" textures dump --json "$archive" |
   python3 -c 'import json, sys; [print(r["name"]) for r in json.load(sys.stdin)["records"]]')
 files=$("$demotool" list --json "$archive" |
@@ -57,7 +66,7 @@ data = files + music + textures
 mb = lambda b: b / 1e6
 print(f"  show data {mb(data):.1f} MB: unpacked files {mb(files):.2f} MB, music {mb(music):.1f} MB, "
       f"decoded textures {mb(textures):.1f} MB")
-print(f"  peak resident memory of demo-capture at {sys.argv[6]}: bundled show {mb(show * 1024):.1f} MB, "
-      f"empty show {mb(empty * 1024):.1f} MB; peak / data {show * 1024 / data:.2f} (goal 1.5 at most), "
-      f"what the show adds / data {(show - empty) * 1024 / data:.2f}")' \
+print(f"  peak resident memory of demo-capture at {sys.argv[6]}: bundled show {mb(show):.1f} MB, "
+      f"empty show {mb(empty):.1f} MB; peak / data {show / data:.2f} (goal 1.5 at most), "
+      f"what the show adds / data {(show - empty) / data:.2f}")' \
   "$show_peak" "$empty_peak" "$files" "$music" "$textures" "$size"

@@ -25,13 +25,7 @@ entries=(demo.script textures.script credits.txt emblem.png flare.bmp horizon.pn
   gem.scene hall.scene)
 (cd "$content" && SOURCE_DATE_EPOCH=1766016000 "$demotool" pack -o "$work/plain.dat" --level 5 \
   --root . "${entries[@]}" >/dev/null)
-mkdir -p "$work/empty"
-printf '# no commands\n' >"$work/timeline.txt"
-printf '# no textures\n' >"$work/textures.txt"
-"$demotool" script compile "$work/timeline.txt" -o "$work/demo.script"
-"$demotool" textures compile "$work/textures.txt" -o "$work/textures.script"
-"$demotool" pack -o "$work/empty/demo.dat" --scramble --root "$work" "$work/demo.script" \
-  "$work/textures.script" >/dev/null
+"$root/bench/empty_show.sh" "$work/empty"
 
 nanoseconds() {
   local start end
