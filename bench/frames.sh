@@ -7,15 +7,17 @@
 #
 # demo-capture's rate comes from two whole runs, the show and its first frame alone, so that its
 # start-up and shutdown drop out: (frames - 1) / (show - first frame). frames_replay times
-# itself from its first read-back to its last. Best of RUNS runs each, interleaved.
+# itself from its first read-back to its last. Both by the wall clock and by the processor time
+# the process used, which other work on a shared machine disturbs less. Best of RUNS runs each,
+# interleaved.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 capture="$build/demo-capture"
 replay="$build/bench/frames_replay"
 size=${SIZE:-1280x720}
-fps=${FPS:-10}
-runs=${RUNS:-3}
+fps=${FPS:-5}
+runs=${RUNS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -27,32 +29,44 @@ middle=35000
 "$replay" "$work/show.trace" --compare $((middle * fps / 1000)) \
   "$work/pictures/frame_$(printf %07d $middle).png" | grep compared
 
-nanoseconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  echo $((end - start))
-}
+python3 - "$runs" "$size" "$replay" "$work/show.trace" "$capture" "${show[@]}" <<'PYTHON'
+import os, re, subprocess, sys
 
-best_show="" best_first="" best_replay="" frames=""
-for _ in $(seq "$runs"); do
-  took=$(nanoseconds "$capture" "${show[@]}")
-  [[ -z $best_show || $took -lt $best_show ]] && best_show=$took
-  took=$(nanoseconds "$capture" "${show[@]}" --to 0)
-  [[ -z $best_first || $took -lt $best_first ]] && best_first=$took
-  line=$("$replay" "$work/show.trace")
-  read -r frames seconds < <(sed -E 's/.*; ([0-9]+) frames after the first in ([0-9.]+) s.*/\1 \2/' <<<"$line")
-  took=$(python3 -c "print(int($seconds * 1e9))")
-  [[ -z $best_replay || $took -lt $best_replay ]] && best_replay=$took
-done
+runs, size, replay, trace, capture = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
 
-python3 -c '
-import sys
-frames, show, first, replay = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-engine = frames / ((show - first) / 1e9)
-raw = frames / (replay / 1e9)
-print(f"  {frames + 1} frames at {sys.argv[5]}, best of {sys.argv[6]}: demo-capture {engine:.1f} frames/s "
-      f"(show {show / 1e9:.2f} s, first frame alone {first / 1e9:.2f} s), "
-      f"raw OpenGL replay {raw:.1f} frames/s; engine time / raw time {raw / engine:.3f} (goal 1.1 at most)")' \
-  "$frames" "$best_show" "$best_first" "$best_replay" "$size" "$runs"
+def run(command):
+    """Wall and processor seconds of a whole run, and what it printed."""
+    start = os.times().elapsed
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    out = child.stdout.read()
+    _, status, usage = os.wait4(child.pid, 0)
+    if status:
+        sys.exit(f"{command[0]} failed")
+    return os.times().elapsed - start, usage.ru_utime + usage.ru_stime, out
+
+best, each = {}, []
+def keep(name, wall, processor):
+    old = best.get(name, (float("inf"), float("inf")))
+    best[name] = (min(old[0], wall), min(old[1], processor))
+    each.append(f"{name} {wall:.2f}")
+
+for _ in range(runs):
+    wall, processor, _ = run(capture)
+    keep("show", wall, processor)
+    wall, processor, _ = run(capture + ["--to", "0"])
+    keep("first", wall, processor)
+    out = run([replay, trace])[2]
+    frames, wall, processor = re.search(r"; (\d+) frames after the first in ([\d.]+) s, ([\d.]+) s", out).groups()
+    frames = int(frames)
+    keep("replay", float(wall), float(processor))
+
+for index, clock in enumerate(["wall clock", "processor time"]):
+    engine = best["show"][index] - best["first"][index]
+    raw = best["replay"][index]
+    print(f"  {clock}: demo-capture {frames / engine:.1f} frames/s ({engine:.2f} s for {frames} frames: "
+          f"the show {best['show'][index]:.2f} s less its first frame alone {best['first'][index]:.2f} s), "
+          f"raw OpenGL replay {frames / raw:.1f} frames/s ({raw:.2f} s); engine / raw {engine / raw:.3f} "
+          f"(goal 1.1 at most)")
+print(f"  {frames + 1} frames at {size}, best of {runs} runs each; wall seconds of every run: "
+      + ", ".join(each))
+PYTHON

@@ -7,8 +7,9 @@
 // and changes only what differs from the last draw, as a careful hand-written program would.
 //
 // usage: frames_replay TRACE [--compare N PICTURE]
-// Prints the read-backs it timed and their rate; the clock runs from the end of the first
-// read-back (the first frame of the show's loop) to the end of the last. With --compare it also
+// Prints the read-backs it timed and their time, by the wall clock and in processor time; both
+// run from the end of the first read-back (the first frame of the show's loop) to the end of
+// the last. With --compare it also
 // compares the Nth read-back (from 0) with a picture demo-capture wrote of the same frame.
 
 #include <SDL2/SDL.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -387,11 +389,16 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point first, last;
+    std::clock_t firstProcessor = 0, lastProcessor = 0;
     long readBacks = 0;
     replay->Run(
         trace, [&](const std::vector<std::uint32_t>& pixels, GLsizei width, GLsizei height) {
           last = Clock::now();
-          if (readBacks == 0) first = last;
+          lastProcessor = std::clock();
+          if (readBacks == 0) {
+            first = last;
+            firstProcessor = lastProcessor;
+          }
           if (readBacks == compareAt) {
             long differing = 0;
             const int largest = Compare(pixels, width, height, argv[4], differing);
@@ -401,8 +408,11 @@ int main(int argc, char** argv) {
           ++readBacks;
         });
     const double seconds = std::chrono::duration<double>(last - first).count();
-    std::printf("replayed %ld read-backs; %ld frames after the first in %.3f s: %.1f frames/s\n",
-                readBacks, readBacks - 1, seconds, seconds > 0 ? (readBacks - 1) / seconds : 0.0);
+    std::printf(
+        "replayed %ld read-backs; %ld frames after the first in %.3f s, %.3f s of processor "
+        "time\n",
+        readBacks, readBacks - 1, seconds,
+        static_cast<double>(lastProcessor - firstProcessor) / CLOCKS_PER_SEC);
     replay.reset();
     return 0;
   } catch (const std::exception& error) {
