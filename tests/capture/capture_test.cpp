@@ -301,6 +301,7 @@ TEST(CaptureVideo, MistakesInTheCommandLine) {
       {{"--video", "a.mp4", "--size", "321x240"}, "a video needs an even width and height"},
       {{"--video", "a.mp4", "--out", "frames"}, "give --out or --video"},
       {{}, "give --out or --video"},
+      {{"--no-write", "--out", "frames"}, "--no-write takes neither --out nor --video"},
   };
   for (const auto& [arguments, expected] : cases) {
     std::vector<std::string> command = {BuiltProgram("demo-capture")};
