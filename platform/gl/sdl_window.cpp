@@ -1,10 +1,40 @@
 #include "platform/gl/sdl_window.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/gl/window_icon.h"
 #include "platform/testing.h"
 
+namespace {
+
+bool ScreenExpected() {
+  return std::getenv("SDL_VIDEODRIVER") == nullptr &&
+         (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
+}
+
+bool ScreenlessDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// A busy X server now and then refuses a connection; SDL then settles on its screenless driver
+// and a show would play unseen. Where a screen is named, it gets a few more tries first.
+bool InitVideo() {
+  constexpr int kAttempts = 20;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (attempt == kAttempts || !ScreenExpected() || !ScreenlessDriver()) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Delay(50);
+  }
+}
+
+}  // namespace
+
 bool SdlVideoReady() {
-  static const bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  static const bool ready = InitVideo();
   return ready;
 }
 
