@@ -1,6 +1,6 @@
-// Packing speed per level on a mix of text, binary records, sound, image rows and noise, and the
-// ratio each level reaches. With --write-corpus FOLDER MEGABYTES it instead writes a large mixed
-// set of files for the extraction benchmark.
+// Packing speed per level on a mix of text, binary records, sound, image rows and noise, and on
+// each kind alone, with the ratio each level reaches. With --write-corpus FOLDER MEGABYTES it
+// instead writes a large mixed set of files for the extraction benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +13,23 @@
 #include "tools/packer/synthetic_data.h"
 
 namespace {
+
+// The kinds of data in a demo's archive, each about 2 MB.
+struct Kind {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+};
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"text", synthetic::Text(2'000'000, 1)},
+      {"mesh", synthetic::MeshRecords(2'000'000, 2)},
+      {"sound16", synthetic::Pcm16Stereo(2'000'000, 3)},
+      {"image", synthetic::ImageRows24(1000, 667, 4)},
+      {"sound8", synthetic::Pcm8Mono(2'000'000, 5)},
+      {"noise", synthetic::Noise(2'000'000, 6)},
+  };
+  return kinds;
+}
 
 // About 8 MB in the proportions of a demo's data.
 const std::vector<std::uint8_t>& Mix() {
@@ -29,18 +46,32 @@ const std::vector<std::uint8_t>& Mix() {
   return mix;
 }
 
-void PackLevel(benchmark::State& state) {
+void Pack(benchmark::State& state, const std::vector<std::uint8_t>& data) {
   const Method20Compressor compressor(static_cast<int>(state.range(0)));
-  const auto& mix = Mix();  // made before the clock starts
   std::size_t packed = 0;
   for (auto _ : state) {
-    packed = compressor.Compress(mix).size();
+    packed = compressor.Compress(data).size();
     benchmark::DoNotOptimize(packed);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * mix.size()));
-  state.counters["ratio"] = static_cast<double>(packed) / mix.size();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+  state.counters["ratio"] = static_cast<double>(packed) / data.size();
 }
-BENCHMARK(PackLevel)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The inputs are made before the clock starts.
+void RegisterBenchmarks() {
+  const auto& mix = Mix();
+  benchmark::RegisterBenchmark("Pack/mix", [&mix](benchmark::State& state) { Pack(state, mix); })
+      ->DenseRange(1, 5)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  for (const Kind& kind : Kinds()) {
+    benchmark::RegisterBenchmark((std::string("Pack/") + kind.name).c_str(),
+                                 [&kind](benchmark::State& state) { Pack(state, kind.bytes); })
+        ->DenseRange(1, 5)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 
 // Writes megabytes of mixed files into folder: text, mesh records, sound and image rows.
 void WriteCorpus(const std::string& folder, std::size_t megabytes) {
@@ -79,6 +110,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   benchmark::Initialize(&argc, argv);
+  RegisterBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -23,12 +23,8 @@ class AudioEncoder {
 
   std::uint8_t Encode(std::uint8_t byte) {
     AudioPredictor& predictor = predictors_[channel_];
-    // Decoding delta 0 on a copy yields the prediction itself.
-    AudioPredictor probe = predictor;
-    int probeDelta = channelDelta_;
-    const std::uint8_t predicted = probe.Decode(0, probeDelta);
-    const auto delta = static_cast<std::uint8_t>(predicted - byte);
-    predictor.Decode(delta, channelDelta_);
+    const auto delta = static_cast<std::uint8_t>(predictor.Predict(channelDelta_) - byte);
+    predictor.Advance(delta, byte, channelDelta_);
     if (++channel_ == channels_) channel_ = 0;
     return delta;
   }
