@@ -43,24 +43,34 @@ void BlockWriter::WriteTables(TableSetWriter::Header header,
 }
 
 void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> tokens, bool last) {
+  // Each token's codes, worked out once for the counts and the writing.
   LzStatistics counts;
-  counts.AddTokens(tokens, data_, begin);
+  tokenCodes_.resize(tokens.size());
+  std::uint32_t position = begin;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const LzToken& token = tokens[i];
+    if (token.kind == TokenKind::kLiteral) {
+      ++counts.main[data_[position]];
+    } else {
+      Check(token, position);
+      history_.Apply(token);
+      tokenCodes_[i] = CodesOf(token, data_[position]);
+      counts.Add(tokenCodes_[i]);
+    }
+    ++statistics_.tokens[static_cast<int>(token.kind)];
+    position += token.length;
+  }
   if (!last) ++counts.main[kNewTables];
   const LzCodes codes = LzCodes::Fit(counts);
   WriteTables({}, codes.lengths);
-  std::uint32_t position = begin;
-  for (const LzToken& token : tokens) {
-    if (token.kind == TokenKind::kLiteral) {
+  position = begin;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind == TokenKind::kLiteral) {
       codes.main.Write(out_, data_[position]);
-      ++statistics_.tokens[0];
-      ++position;
-      continue;
+    } else {
+      codes.Write(out_, tokenCodes_[i]);
     }
-    Check(token, position);
-    codes.Write(out_, CodesOf(token, data_[position]));
-    history_.Apply(token);
-    ++statistics_.tokens[static_cast<int>(token.kind)];
-    position += token.length;
+    position += tokens[i].length;
   }
   if (!last) codes.main.Write(out_, kNewTables);
   ++statistics_.normalBlocks;

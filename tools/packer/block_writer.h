@@ -9,6 +9,7 @@
 #include "tools/packer/compression_statistics.h"
 #include "tools/packer/lz_token.h"
 #include "tools/packer/table_set_writer.h"
+#include "tools/packer/token_codes.h"
 
 // Writes an entry's blocks in order, each as a table set fitted to it and its symbols, and
 // ends every block but the last with the code for a new table set. It keeps the decoder's
@@ -35,4 +36,5 @@ class BlockWriter {
   CopyHistory history_;
   AudioEncoder audio_;
   CompressionStatistics statistics_;
+  std::vector<TokenCodes> tokenCodes_;  // of the block being written
 };

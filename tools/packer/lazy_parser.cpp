@@ -14,7 +14,7 @@ LazyParser::LazyParser(std::span<const std::uint8_t> data, const Settings& setti
     : data_(data), settings_(settings), finder_(data, settings.finder) {}
 
 LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end,
-                                       const CopyHistory& history) {
+                                       const CopyHistory& history, int depth) {
   Candidate best;
   best.token.distance = 0;
   const std::uint32_t room = end - position;
@@ -30,7 +30,7 @@ LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end
   };
 
   Match matches[MatchFinder::kMaxMatches];
-  const int found = finder_.Find(position, matches);
+  const int found = finder_.Find(position, matches, depth);
 
   const std::uint8_t* here = data_.data() + position;
   for (int k = 0; k < 4; ++k) {
@@ -69,13 +69,16 @@ LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end
 }
 
 void LazyParser::Emit(const LzToken& token, std::uint32_t position, CopyHistory& history,
-                      std::vector<LzToken>& out) {
+                      std::vector<LzToken>& out, LzStatistics& counts) {
   out.push_back(token);
   if (token.kind == TokenKind::kLiteral) {
     ++recent_.main[data_[position]];
+    ++counts.main[data_[position]];
   } else {
     history.Apply(token);
-    recent_.Add(CodesOf(token, data_[position]));
+    const TokenCodes codes = CodesOf(token, data_[position]);
+    recent_.Add(codes);
+    counts.Add(codes);
   }
   if (++sinceRefit_ == kRefitEvery) Refit();
 }
@@ -99,21 +102,21 @@ void LazyParser::Refit() {
 }
 
 void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& history,
-                       std::vector<LzToken>& out) {
+                       std::vector<LzToken>& out, LzStatistics& counts) {
   std::uint32_t position = begin;
   std::uint32_t misses = 0;  // literals since the last match
   if (position >= end) return;
   Candidate current = Best(position, end, history);
   while (position < end) {
     if (current.savings <= 0) {
-      Emit(LzToken{}, position, history, out);
+      Emit(LzToken{}, position, history, out, counts);
       ++position;
       // Long stretches without matches (packed or noisy data) are searched ever more sparsely;
       // the positions passed over never enter the chains.
       if (settings_.accelerate && ++misses > kSearchEveryByteFor) {
         const std::uint32_t passOver = std::min((misses - kSearchEveryByteFor) / 32, kMaxPassOver);
         for (std::uint32_t k = 0; k < passOver && position < end; ++k, ++misses) {
-          Emit(LzToken{}, position++, history, out);
+          Emit(LzToken{}, position++, history, out, counts);
         }
       }
       if (position < end) current = Best(position, end, history);
@@ -123,16 +126,16 @@ void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& hist
     std::uint32_t entered = position;  // the last position the finder has seen
     if (settings_.lazy && current.token.length < settings_.finder.niceLength &&
         position + 1 < end) {
-      const Candidate next = Best(position + 1, end, history);
+      const Candidate next = Best(position + 1, end, history, settings_.lazyDepth);
       entered = position + 1;
       if (next.savings > current.savings + static_cast<std::int32_t>(PriceModel::kOne)) {
-        Emit(LzToken{}, position, history, out);
+        Emit(LzToken{}, position, history, out, counts);
         ++position;
         current = next;
         continue;
       }
     }
-    Emit(current.token, position, history, out);
+    Emit(current.token, position, history, out, counts);
     const std::uint32_t after = position + current.token.length;
     for (std::uint32_t p = entered + 1; p < after; ++p) finder_.Skip(p);
     position = after;

@@ -18,14 +18,18 @@ class LazyParser {
     MatchFinder::Settings finder;
     bool lazy;
     bool accelerate;  // search stretches without matches ever more sparsely
+    // Candidates tried at the next position when weighing a deferral, 0 for as many as
+    // anywhere: a shallower look there is cheaper and defers less often on a match that is only
+    // found deep in the chain and hardly pays.
+    int lazyDepth = 0;
   };
 
   LazyParser(std::span<const std::uint8_t> data, const Settings& settings);
 
-  // Parses [begin, end), continuing the history, which it updates. Ranges must come in order;
-  // later matches never reach into a range left out.
+  // Parses [begin, end), continuing the history, which it updates, and adds the tokens' codes
+  // to counts. Ranges must come in order; later matches never reach into a range left out.
   void Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& history,
-             std::vector<LzToken>& out);
+             std::vector<LzToken>& out, LzStatistics& counts);
 
  private:
   struct Candidate {
@@ -33,9 +37,10 @@ class LazyParser {
     std::int32_t savings = 0;  // against coding the same bytes as literals, 1/16 bit
   };
 
-  Candidate Best(std::uint32_t position, std::uint32_t end, const CopyHistory& history);
+  Candidate Best(std::uint32_t position, std::uint32_t end, const CopyHistory& history,
+                 int depth = 0);
   void Emit(const LzToken& token, std::uint32_t position, CopyHistory& history,
-            std::vector<LzToken>& out);
+            std::vector<LzToken>& out, LzStatistics& counts);
   void Refit();
 
   std::span<const std::uint8_t> data_;

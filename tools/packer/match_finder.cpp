@@ -16,20 +16,7 @@ MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const Settings& set
       chain_(std::size_t{1} << settings.windowBits, 0),
       lastPair_(std::size_t{1} << 16, 0) {}
 
-void MatchFinder::Enter(std::uint32_t position) {
-  shortDistance_ = 0;
-  if (position + 2 > data_.size()) return;
-  const std::uint32_t pair = data_[position] | data_[position + 1] << 8;
-  const std::uint32_t seen = lastPair_[pair];
-  if (seen != 0 && position + 1 - seen <= kMaxShortDistance) shortDistance_ = position + 1 - seen;
-  lastPair_[pair] = position + 1;
-  if (position + hashBytes_ > data_.size()) return;
-  std::uint32_t& head = head_[Hash(position)];
-  chain_[position & chainMask_] = head;
-  head = position + 1;
-}
-
-int MatchFinder::Find(std::uint32_t position, Match* out) {
+int MatchFinder::Find(std::uint32_t position, Match* out, int depth) {
   if (position + hashBytes_ > data_.size()) {
     Enter(position);
     return 0;
@@ -38,23 +25,28 @@ int MatchFinder::Find(std::uint32_t position, Match* out) {
       std::min<std::uint32_t>(kMaxCopy, static_cast<std::uint32_t>(data_.size() - position));
   std::uint32_t candidate = head_[Hash(position)];
   Enter(position);
+  // Locals, which the stores into out cannot change: the loop is the packer's hottest.
+  const std::uint32_t* const chain = chain_.data();
+  const std::uint32_t chainMask = chainMask_;
+  const std::uint32_t maxDistance = maxDistance_;
+  const std::uint32_t enough = std::min(niceLength_, limit);
   int found = 0;
   std::uint32_t best = kMinMatch - 1;
   const std::uint8_t* here = data_.data() + position;
-  for (int depth = chainDepth_; candidate != 0 && depth > 0; --depth) {
+  for (depth = depth > 0 ? depth : chainDepth_; candidate != 0 && depth > 0; --depth) {
     const std::uint32_t distance = position + 1 - candidate;
-    if (distance > maxDistance_) break;
+    if (distance > maxDistance) break;
     const std::uint8_t* there = here - distance;
     // The byte that would make the match longer than the best is the cheapest test.
     if (there[best] == here[best] && there[0] == here[0]) {
-      const std::uint32_t length = Length(position, distance, limit);
+      const std::uint32_t length = CommonLength(here, there, limit);
       if (length > best) {
         best = length;
         out[found++] = {length, distance};
-        if (length >= niceLength_ || length == limit || found == kMaxMatches) break;
+        if (length >= enough || found == kMaxMatches) break;
       }
     }
-    const std::uint32_t next = chain_[(candidate - 1) & chainMask_];
+    const std::uint32_t next = chain[(candidate - 1) & chainMask];
     // A link older than the window was overwritten by a newer position.
     if (next >= candidate) break;
     candidate = next;

@@ -14,13 +14,9 @@ struct Match {
   std::uint32_t distance;
 };
 
-// How far the bytes at position repeat those distance bytes before, up to limit and the end of
-// the data.
-inline std::uint32_t CommonLength(std::span<const std::uint8_t> data, std::uint32_t position,
-                                  std::uint32_t distance, std::uint32_t limit) {
-  const std::uint8_t* a = data.data() + position;
-  const std::uint8_t* b = a - distance;
-  limit = std::min<std::uint32_t>(limit, static_cast<std::uint32_t>(data.size() - position));
+// How many of the first limit bytes at a and b agree.
+inline std::uint32_t CommonLength(const std::uint8_t* a, const std::uint8_t* b,
+                                  std::uint32_t limit) {
   std::uint32_t length = 0;
   while (length + 8 <= limit) {
     std::uint64_t x, y;
@@ -31,6 +27,15 @@ inline std::uint32_t CommonLength(std::span<const std::uint8_t> data, std::uint3
   }
   while (length < limit && a[length] == b[length]) ++length;
   return length;
+}
+
+// How far the bytes at position repeat those distance bytes before, up to limit and the end of
+// the data.
+inline std::uint32_t CommonLength(std::span<const std::uint8_t> data, std::uint32_t position,
+                                  std::uint32_t distance, std::uint32_t limit) {
+  const std::uint8_t* a = data.data() + position;
+  limit = std::min<std::uint32_t>(limit, static_cast<std::uint32_t>(data.size() - position));
+  return CommonLength(a, a - distance, limit);
 }
 
 // Hash chains over the whole input: positions are those of the input, and candidates reach back
@@ -54,8 +59,9 @@ class MatchFinder {
   MatchFinder(std::span<const std::uint8_t> data, const Settings& settings);
 
   // Matches of length 3 or more at position, each longer than the one before and with the
-  // nearest distance for its length; returns how many went to out. Enters the position.
-  int Find(std::uint32_t position, Match* out);
+  // nearest distance for its length; returns how many went to out. Enters the position. A
+  // depth above 0 tries that many candidates instead of the settings' number.
+  int Find(std::uint32_t position, Match* out, int depth = 0);
   // Only enters the position.
   void Skip(std::uint32_t position) { Enter(position); }
 
@@ -75,7 +81,23 @@ class MatchFinder {
     if (hashBytes_ == 4) v |= static_cast<std::uint32_t>(p[3]) << 24;
     return (v * 2654435761u) >> hashShift_;
   }
-  void Enter(std::uint32_t position);
+  // Inline: every position of the input passes through here.
+  void Enter(std::uint32_t position) {
+    shortDistance_ = 0;
+    const std::size_t size = data_.size();
+    if (position + 2 > size) return;
+    const std::uint8_t* p = data_.data() + position;
+    const std::uint32_t pair = p[0] | p[1] << 8;
+    const std::uint32_t seen = lastPair_[pair];
+    lastPair_[pair] = position + 1;
+    if (seen != 0 && position + 1 - seen <= method20::kMaxShortDistance) {
+      shortDistance_ = position + 1 - seen;
+    }
+    if (position + hashBytes_ > size) return;
+    std::uint32_t& head = head_[Hash(position)];
+    chain_[position & chainMask_] = head;
+    head = position + 1;
+  }
 
   std::span<const std::uint8_t> data_;
   int chainDepth_;

@@ -29,8 +29,8 @@ constexpr std::size_t kLookAheadBits = 16;
 constexpr double kLazyShare = 0.1;
 
 // Each row: {{chain depth, nice length, hashed bytes, hash bits, window bits}, lazy, sparse
-// search}, audio judged on whole pieces, {tokens a piece, merge pieces, most bytes a block},
-// optimal parse.
+// search, candidates for a deferral (0: the chain depth)}, audio judged on whole pieces,
+// {tokens a piece, merge pieces, most bytes a block}, optimal parse.
 LevelSettings SettingsFor(int level) {
   switch (level) {
     case 1:
@@ -38,7 +38,7 @@ LevelSettings SettingsFor(int level) {
     case 2:
       return {{{4, 32, 4, 16, 18}, true, true}, false, {32768, false, kUnlimited}, false};
     case 3:
-      return {{{12, 64, 4, 17, 18}, true, true}, false, {32768, false, kUnlimited}, false};
+      return {{{12, 64, 4, 17, 18}, true, true, 6}, false, {32768, false, kUnlimited}, false};
     case 4:
       return {{{96, 200, 3, 20, 20}, true, false}, true, {4096, true, kUnlimited}, false};
     default:
@@ -99,10 +99,9 @@ std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion
     if (region.channels == 0) {
       const CopyHistory before = history;
       const std::size_t first = tokens.size();
-      parser.Parse(begin, end, history, tokens);
-      // The piece's tokens under codes fitted to them, as a block of their own would take.
       LzStatistics counts;
-      counts.AddTokens(std::span(tokens).subspan(first), data_, begin);
+      parser.Parse(begin, end, history, tokens, counts);
+      // The piece's tokens under codes fitted to them, as a block of their own would take.
       const std::uint64_t normalBits = EstimateBlockBits(counts);
       if (normalBits > kDearBitsPerByte * piece.size()) {
         if (!audio) audio = AudioAnalyser::Best(piece, settings_.thoroughAudio);
