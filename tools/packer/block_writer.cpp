@@ -81,11 +81,16 @@ void BlockWriter::WriteAudio(std::uint32_t begin, std::uint32_t end, int channel
   const int firstChannel = audio_.channel();
   std::vector<std::uint8_t> deltas(end - begin);
   std::vector<std::array<std::uint32_t, kAudioSymbols>> counts(channels);
+  // On a local copy, which the stores of the loop cannot reach, so that the compiler may keep
+  // the audio state out of memory.
+  AudioEncoder audio = audio_;
   for (std::uint32_t i = 0; i < deltas.size(); ++i) {
-    const int channel = audio_.channel();
-    deltas[i] = audio_.Encode(data_[begin + i]);
-    ++counts[channel][deltas[i]];
+    const int channel = audio.channel();
+    const std::uint8_t delta = audio.Encode(data_[begin + i]);
+    deltas[i] = delta;
+    ++counts[channel][delta];
   }
+  audio_ = audio;
   const int endChannel = audio_.channel();
   if (!last) ++counts[endChannel][kAudioNewTables];
 

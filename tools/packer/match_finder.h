@@ -48,8 +48,9 @@ class MatchFinder {
   struct Settings {
     int chainDepth;            // candidates tried per position
     std::uint32_t niceLength;  // a match this long ends the search
-    // Chains link positions whose first hashBytes (3 or 4) bytes hash alike: with 4 they are
-    // shorter and faster to walk, but matches of length 3 are found only by chance.
+    // Chains link positions whose first hashBytes (3 to 5) bytes hash alike. More bytes make
+    // the chains shorter, so that a search of the same depth reaches longer matches further
+    // back, but matches shorter than that are found only by chance.
     int hashBytes;
     // Smaller tables stay in the processor's caches: the fast levels trade reach for speed.
     int hashBits;
@@ -78,7 +79,11 @@ class MatchFinder {
   std::uint32_t Hash(std::uint32_t position) const {
     const std::uint8_t* p = data_.data() + position;
     std::uint32_t v = p[0] | p[1] << 8 | p[2] << 16;
-    if (hashBytes_ == 4) v |= static_cast<std::uint32_t>(p[3]) << 24;
+    if (hashBytes_ >= 4) v |= static_cast<std::uint32_t>(p[3]) << 24;
+    if (hashBytes_ == 5) {
+      const std::uint64_t wide = v | std::uint64_t{p[4]} << 32;
+      return static_cast<std::uint32_t>((wide * 0x9E3779B97F4A7C15u) >> (32 + hashShift_));
+    }
     return (v * 2654435761u) >> hashShift_;
   }
   // Inline: every position of the input passes through here.
