@@ -64,7 +64,14 @@ inline std::uint32_t MaxOldLength(std::uint32_t distance) {
 
 // Slots of a length value (0..255), a distance value (distance - 1) and a short distance value.
 int LengthSlot(std::uint32_t value);
-int DistanceSlot(std::uint32_t value);
 int ShortDistanceSlot(std::uint32_t value);
+// Inline: the parsers price a distance for every match they weigh.
+inline int DistanceSlot(std::uint32_t value) {
+  if (value < 4) return static_cast<int>(value);
+  // Two slots per power of two up to 0x40000, then slots 0x10000 wide.
+  if (value >= kDistanceBase[36]) return 36 + static_cast<int>((value - kDistanceBase[36]) >> 16);
+  const int top = 31 - __builtin_clz(value);
+  return 2 * top + static_cast<int>((value >> (top - 1)) & 1);
+}
 
 }  // namespace method20

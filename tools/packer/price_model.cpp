@@ -9,11 +9,6 @@ namespace {
 constexpr std::uint32_t kUnusedBits = kMaxCodeLength + 1;
 }
 
-std::uint32_t PriceModel::MatchDistance(std::uint32_t distance) const {
-  const int slot = DistanceSlot(distance - 1);
-  return distance_[slot] + kDistanceBits[slot] * kOne;
-}
-
 PriceModel PriceModel::Initial() {
   std::vector<std::uint8_t> lengths(kTableSize, 0);
   std::fill_n(lengths.begin(), 256, 8);

@@ -30,7 +30,10 @@ class PriceModel {
   std::uint32_t MatchLength(std::uint32_t length, std::uint32_t distance) const {
     return matchLength_[length - method20::kMinMatch - method20::MatchBonus(distance)];
   }
-  std::uint32_t MatchDistance(std::uint32_t distance) const;
+  std::uint32_t MatchDistance(std::uint32_t distance) const {
+    const int slot = method20::DistanceSlot(distance - 1);
+    return distance_[slot] + method20::kDistanceBits[slot] * kOne;
+  }
   std::uint32_t Match(std::uint32_t length, std::uint32_t distance) const {
     return MatchLength(length, distance) + MatchDistance(distance);
   }

@@ -25,14 +25,6 @@ constexpr auto kShortSlots = SlotTable<256>(kShortDistanceBase);
 int LengthSlot(std::uint32_t value) { return kLengthSlots[value]; }
 int ShortDistanceSlot(std::uint32_t value) { return kShortSlots[value]; }
 
-int DistanceSlot(std::uint32_t value) {
-  if (value < 4) return static_cast<int>(value);
-  // Two slots per power of two up to 0x40000, then slots 0x10000 wide.
-  if (value >= kDistanceBase[36]) return 36 + static_cast<int>((value - kDistanceBase[36]) >> 16);
-  const int top = 31 - __builtin_clz(value);
-  return 2 * top + static_cast<int>((value >> (top - 1)) & 1);
-}
-
 }  // namespace method20
 
 using namespace method20;
