@@ -55,21 +55,24 @@ void Pack(benchmark::State& state, const std::vector<std::uint8_t>& data) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
   state.counters["ratio"] = static_cast<double>(packed) / data.size();
+  state.counters["bytes"] = static_cast<double>(data.size());
+}
+
+// One run per repetition: bench/pack.sh takes the fastest of several, the figure to trust on a
+// machine that others share.
+void Configure(benchmark::internal::Benchmark* benchmark) {
+  benchmark->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 // The inputs are made before the clock starts.
 void RegisterBenchmarks() {
   const auto& mix = Mix();
-  benchmark::RegisterBenchmark("Pack/mix", [&mix](benchmark::State& state) { Pack(state, mix); })
-      ->DenseRange(1, 5)
-      ->Iterations(1)
-      ->Unit(benchmark::kMillisecond);
+  Configure(benchmark::RegisterBenchmark("Pack/mix",
+                                         [&mix](benchmark::State& state) { Pack(state, mix); }));
   for (const Kind& kind : Kinds()) {
-    benchmark::RegisterBenchmark((std::string("Pack/") + kind.name).c_str(),
-                                 [&kind](benchmark::State& state) { Pack(state, kind.bytes); })
-        ->DenseRange(1, 5)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    Configure(benchmark::RegisterBenchmark(
+        (std::string("Pack/") + kind.name).c_str(),
+        [&kind](benchmark::State& state) { Pack(state, kind.bytes); }));
   }
 }
 
