@@ -7,6 +7,7 @@
 #include "archive/memory_input.h"
 #include "archive/unpack.h"
 #include "corpus.h"
+#include "tools/packer/synthetic_data.h"
 
 namespace {
 
@@ -48,8 +49,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, CompressorLevel,
 
 TEST(Compressor, SwitchesModesAndDeltaCodesTablesWithinOneEntry) {
   // Normal and audio blocks in turn, each table set after the first sent as differences where
-  // that is shorter.
-  const auto& mixed = Corpus().back().bytes;
+  // that is shorter. The text at the end takes more than one block at every level, so that
+  // table sets also follow others fitted to data like theirs.
+  std::vector<std::uint8_t> mixed = Corpus().back().bytes;
+  const auto text = synthetic::Text(300000, 7);
+  mixed.insert(mixed.end(), text.begin(), text.end());
   for (int level : {Method20Compressor::kDefaultLevel, Method20Compressor::kMaxLevel}) {
     CompressionStatistics statistics;
     const auto packed = Method20Compressor(level).Compress(mixed, &statistics);
