@@ -61,6 +61,8 @@ TEST(PackCommand, WalksDirectoriesInByteOrderAndNamesRelativeToTheRoot) {
        {"a\\x", "a\\y"}},
       {{"--root", dir.path(), dir.path() + "/root/b", dir.path() + "/root/a/x"},
        {"root/b", "root/a/x"}},
+      // A directory named with a trailing separator is walked as without it.
+      {{"--root", dir.path() + "/root/", dir.path() + "/root/a/"}, {"a/x", "a/y"}},
       // The same file twice is packed once.
       {{"--root", dir.path() + "/root", dir.path() + "/root/b", dir.path() + "/root"},
        {"b", "C", "a/x", "a/y"}},
@@ -81,6 +83,9 @@ TEST(PackCommand, RootDefaultsToTheWorkingDirectory) {
   ASSERT_EQ(Pack({"-o", dir.path() + "/out.dat", "a"}).exitStatus, 0);
   EXPECT_EQ(NamesInFileOrder(*Archive::Open(dir.path() + "/out.dat")),
             (std::vector<std::string>{"a/x", "a/y"}));
+  ASSERT_EQ(Pack({"-o", dir.path() + "/out.dat", "."}).exitStatus, 0);
+  EXPECT_EQ(NamesInFileOrder(*Archive::Open(dir.path() + "/out.dat")),
+            (std::vector<std::string>{"C", "a/x", "a/y", "b"}));
 }
 
 TEST(PackCommand, WritesVersion20WindowsEntriesWithTheirCrc) {

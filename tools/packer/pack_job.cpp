@@ -26,8 +26,12 @@ constexpr std::uint8_t kMethodBase = 0x30;  // compressed entries carry 0x30 + l
 constexpr std::uint64_t kMaxEntryBytes = 0x7FFFFFFF;
 constexpr std::uint64_t kMaxArchiveBytes = 0xFFFFFFFF;
 
+// Without a trailing separator: "show/" and "." name their directories as "show" and its
+// parent's child do, so that a walk does not take them for links up the tree.
 fs::path Absolute(const std::string& path) {
-  return fs::absolute(fs::path(path)).lexically_normal();
+  fs::path absolute = fs::absolute(fs::path(path)).lexically_normal();
+  if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
+  return absolute;
 }
 
 std::string NameOf(const fs::path& file, const fs::path& root, char separator,
