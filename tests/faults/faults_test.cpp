@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -41,7 +39,8 @@ const std::regex kLoadFailure(
     "-?[0-9]+ \\]|Unable to create font|Error creating (vertex|index) buffer)\n");
 
 // Runs a program under the watchdog with changes to the environment ("NAME=value" sets, "-NAME"
-// removes).
+// removes). Under the sanitizers, a run whose leak check itself broke down (LeakSanitizer's
+// tracer, seldom, on a loaded machine) is run once more: that failure is the tool's.
 ProcessResult RunWatched(const std::vector<std::string>& environment,
                          const std::vector<std::string>& program) {
   std::vector<std::string> argv = {"timeout", "--kill-after=5", std::to_string(kWatchdogSeconds),
@@ -54,7 +53,10 @@ ProcessResult RunWatched(const std::vector<std::string>& environment,
     }
   }
   argv.insert(argv.end(), program.begin(), program.end());
-  return RunProcess(argv);
+  ProcessResult run = RunProcess(argv);
+  if (run.errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos)
+    run = RunProcess(argv);
+  return run;
 }
 
 // Why a run must fail whatever it printed: empty when it ended on its own.
@@ -235,9 +237,7 @@ TEST(MissingFileTest, WithoutTheTimelineTheShowEndsAtOnceWithoutAMessage) {
 class PlayerFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-    if (!HaveProgram("xdotool") || !HaveProgram("xwininfo"))
-      GTEST_SKIP() << "xdotool or xwininfo missing";
+    if (const std::string why = WhyNoWindows(); !why.empty()) GTEST_SKIP() << why;
     std::filesystem::copy(kShow + "/demo.dat", folder.path() + "/demo.dat");
     std::filesystem::copy(kShow + "/theme.wav", folder.path() + "/theme.wav");
   }

@@ -28,9 +28,7 @@ struct PlayerRun {
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-    if (!HaveProgram("xdotool") || !HaveProgram("xwininfo"))
-      GTEST_SKIP() << "xdotool or xwininfo missing";
+    if (const std::string why = WhyNoWindows(); !why.empty()) GTEST_SKIP() << why;
     ::setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
   }
 

@@ -1,9 +1,16 @@
 #include "support/x_windows.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "support/process.h"
+
+std::string WhyNoWindows() {
+  if (std::getenv("DISPLAY") == nullptr) return "no display";
+  if (!HaveProgram("xdotool") || !HaveProgram("xwininfo")) return "xdotool or xwininfo missing";
+  return {};
+}
 
 std::string FindWindow(const std::string& title) {
   const auto found = RunProcess({"xdotool", "search", "--onlyvisible", "--name", title});

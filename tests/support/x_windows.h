@@ -5,6 +5,10 @@
 // Finds the windows of a program under test on the X display and types into them, with xdotool
 // and xwininfo (SDL's message boxes are found only by xwininfo).
 
+// Why windows cannot be answered here (no X display, xdotool or xwininfo missing); empty when
+// they can.
+std::string WhyNoWindows();
+
 // The id of a visible window of this title, empty when there is none.
 std::string FindWindow(const std::string& title);
 
