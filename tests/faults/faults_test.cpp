@@ -39,8 +39,7 @@ const std::regex kLoadFailure(
     "-?[0-9]+ \\]|Unable to create font|Error creating (vertex|index) buffer)\n");
 
 // Runs a program under the watchdog with changes to the environment ("NAME=value" sets, "-NAME"
-// removes). Under the sanitizers, a run whose leak check itself broke down (LeakSanitizer's
-// tracer, seldom, on a loaded machine) is run once more: that failure is the tool's.
+// removes).
 ProcessResult RunWatched(const std::vector<std::string>& environment,
                          const std::vector<std::string>& program) {
   std::vector<std::string> argv = {"timeout", "--kill-after=5", std::to_string(kWatchdogSeconds),
@@ -53,10 +52,7 @@ ProcessResult RunWatched(const std::vector<std::string>& environment,
     }
   }
   argv.insert(argv.end(), program.begin(), program.end());
-  ProcessResult run = RunProcess(argv);
-  if (run.errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos)
-    run = RunProcess(argv);
-  return run;
+  return RunProcess(argv);
 }
 
 // Why a run must fail whatever it printed: empty when it ended on its own.
