@@ -23,7 +23,13 @@ Display::Display() : direct3d_(Direct3DCreate8(kSdkVersion)) {
 }
 
 bool Display::Init(std::unique_ptr<ModeDialogView> view) {
-  if (!direct3d_ || !view) return false;
+  if (!direct3d_) return false;
+  // Without a screen there is neither a dialog nor a full-screen device to draw on: the user
+  // is told as when Direct3D is missing, on standard error when no box can be shown.
+  if (!view) {
+    ShowError(nullptr, "Error accessing DirectX 8");
+    return false;
+  }
   ModeChoice choice;
   {
     const SettingsStore settings;

@@ -9,6 +9,8 @@
 
 #include "platform/d3d8_types.h"
 
+class IDirect3DDevice8;
+
 namespace platform_testing {
 
 // Device creation with D3DCREATE_HARDWARE_VERTEXPROCESSING and D3DCREATE_MIXED_VERTEXPROCESSING
@@ -17,6 +19,13 @@ void FailHardwareVertexProcessing(bool on);
 
 // Render-target textures cannot be made while this is on, as when video memory runs out.
 void FailRenderTargetTextures(bool on);
+
+// Loses the device, windowed ones included: it reports D3DERR_DEVICELOST while its window has
+// no focus (hidden windows always have it), then D3DERR_DEVICENOTRESET until it is reset.
+void LoseDevice(IDirect3DDevice8* device);
+
+// How many resources of D3DPOOL_DEFAULT made by the device are alive.
+int DefaultPoolResources(IDirect3DDevice8* device);
 
 // Makes the window report a lost (false) or regained (true) focus, as the window manager does
 // when the user switches away from a full-screen show and back.

@@ -529,6 +529,15 @@ bool& FailRenderTargets() {
 
 void platform_testing::FailRenderTargetTextures(bool on) { FailRenderTargets() = on; }
 
+void platform_testing::LoseDevice(IDirect3DDevice8* device) {
+  if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->Lose();
+}
+
+int platform_testing::DefaultPoolResources(IDirect3DDevice8* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl ? gl->context()->defaultPoolResources : 0;
+}
+
 HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                 D3DPOOL pool, IDirect3DTexture8** texture) {
   if (FailRenderTargets() && (usage & D3DUSAGE_RENDERTARGET)) {

@@ -71,6 +71,8 @@ class GlDevice final : public IDirect3DDevice8 {
   void DrawCoverage(const std::uint32_t* texels, int width, int height, int x, int y,
                     const RECT& clip);
   const std::shared_ptr<GlContext>& context() const { return context_; }
+  // Lost as a full-screen device is when its window loses the focus, windowed or not.
+  void Lose() { cooperation_ = Cooperation::Lost; }
 
  private:
   enum class Cooperation { Operational, Lost, NotReset };

@@ -39,6 +39,11 @@ void EffectTest::SetUp() {
   for (UINT slot = 1; slot < targets().Count(); ++slot) targets().Release(slot);
   targets().SetAutoClear(0, true);
   targets().Select(0, 0);
+  // Effects leave the filters as they set them ("Scroll" leaves them linear): every test starts
+  // from the device's defaults, whatever ran before it.
+  device()->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+  device()->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+  device()->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
 }
 
 std::unique_ptr<Effect> EffectTest::Make(const std::string& name, const ParamList& params,

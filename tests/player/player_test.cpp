@@ -12,37 +12,13 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
+#include "support/x_windows.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_compiler.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A visible window of a title. SDL's message boxes are found only by xwininfo.
-std::string FindWindow(const std::string& title) {
-  const auto found = RunProcess({"xdotool", "search", "--onlyvisible", "--name", title});
-  if (found.exitStatus == 0 && !found.output.empty())
-    return found.output.substr(0, found.output.find('\n'));
-  const auto info = RunProcess({"xwininfo", "-name", title});
-  const auto at = info.output.find("Window id: ");
-  if (at == std::string::npos) return {};
-  return info.output.substr(at + 11, info.output.find(' ', at + 11) - at - 11);
-}
-
-// Waits up to half a minute for the window, gives it the focus and presses the key.
-bool PressIn(const std::string& title, const std::string& key) {
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    const std::string window = FindWindow(title);
-    if (!window.empty()) {
-      RunProcess({"xdotool", "windowfocus", "--sync", window});
-      RunProcess({"xdotool", "key", key});
-      return true;
-    }
-    std::this_thread::sleep_for(100ms);
-  }
-  return false;
-}
 
 struct PlayerRun {
   ProcessResult result;
@@ -52,9 +28,7 @@ struct PlayerRun {
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-    if (!HaveProgram("xdotool") || !HaveProgram("xwininfo"))
-      GTEST_SKIP() << "xdotool or xwininfo missing";
+    if (const std::string why = WhyNoWindows(); !why.empty()) GTEST_SKIP() << why;
     ::setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
   }
 

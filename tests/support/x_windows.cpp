@@ -1,0 +1,37 @@
+#include "support/x_windows.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "support/process.h"
+
+std::string WhyNoWindows() {
+  if (std::getenv("DISPLAY") == nullptr) return "no display";
+  if (!HaveProgram("xdotool") || !HaveProgram("xwininfo")) return "xdotool or xwininfo missing";
+  return {};
+}
+
+std::string FindWindow(const std::string& title) {
+  const auto found = RunProcess({"xdotool", "search", "--onlyvisible", "--name", title});
+  if (found.exitStatus == 0 && !found.output.empty())
+    return found.output.substr(0, found.output.find('\n'));
+  const auto info = RunProcess({"xwininfo", "-name", title});
+  const auto at = info.output.find("Window id: ");
+  if (at == std::string::npos) return {};
+  return info.output.substr(at + 11, info.output.find(' ', at + 11) - at - 11);
+}
+
+bool PressIn(const std::string& title, const std::string& key) {
+  using namespace std::chrono_literals;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    const std::string window = FindWindow(title);
+    if (!window.empty()) {
+      RunProcess({"xdotool", "windowfocus", "--sync", window});
+      RunProcess({"xdotool", "key", key});
+      return true;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// Finds the windows of a program under test on the X display and types into them, with xdotool
+// and xwininfo (SDL's message boxes are found only by xwininfo).
+
+// Why windows cannot be answered here (no X display, xdotool or xwininfo missing); empty when
+// they can.
+std::string WhyNoWindows();
+
+// The id of a visible window of this title, empty when there is none.
+std::string FindWindow(const std::string& title);
+
+// Waits up to half a minute for the window, gives it the focus and presses the key; false when
+// the window never appeared.
+bool PressIn(const std::string& title, const std::string& key);
