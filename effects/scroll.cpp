@@ -18,7 +18,6 @@ namespace {
 const EffectFactoryFor<Scroll> factory;
 const RegisterEffect registration("Scroll", factory);
 
-constexpr LONG kPageWidth = 512;
 constexpr std::int64_t kStripHeight = 512;
 constexpr std::size_t kStripCount = 3;
 constexpr float kRecycleDistance = 1.5f;  // strips behind pos by this much are reused
@@ -44,16 +43,9 @@ Ref<ID3DXFont> MakeFont(IDirect3DDevice8* device) {
   return font;
 }
 
-RECT Measure(ID3DXFont& font, std::string_view text, D3DCOLOR colour) {
-  RECT rect{0, 0, 0, 0};
-  font.DrawTextA(text.data(), static_cast<INT>(text.size()), &rect, DT_CALCRECT | DT_SINGLELINE,
-                 colour);
-  return rect;
-}
-
 // A 512 × 512 render-target texture for a strip, none when the device cannot make it.
 Ref<IDirect3DTexture8> MakeStripTexture(IDirect3DDevice8* device) {
-  UINT width = kPageWidth, height = kStripHeight, levels = 1;
+  UINT width = kScrollPageWidth, height = kStripHeight, levels = 1;
   D3DFORMAT format = D3DFMT_A4R4G4B4;
   D3DXCheckTextureRequirements(device, &width, &height, &levels, D3DUSAGE_RENDERTARGET, &format,
                                D3DPOOL_DEFAULT);
@@ -75,32 +67,11 @@ Scroll::Scroll(const ParamList& params)
 }
 
 void Scroll::Layout(std::string_view text) {
-  const RECT x = Measure(*font_, "X", 0);
-  const LONG emptyHeight = x.bottom - x.top;
-  std::int64_t y = 0;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", position), text.size());
-    const std::string_view line = text.substr(position, end - position);
-    position = end;
-    if (position < text.size() && text[position] == '\r') ++position;
-    if (position < text.size() && text[position] == '\n') ++position;
-    if (line.empty()) {
-      y += emptyHeight;
-      continue;
-    }
-    RECT rect = Measure(*font_, line, 0xFFFFFFFF);
-    const LONG centre = (rect.left - rect.right + kPageWidth) >> 1;
-    rect.left += centre;
-    rect.right += centre;
-    rect.top += static_cast<LONG>(y);
-    rect.bottom += static_cast<LONG>(y);
-    lines_.push_back({std::string(line), rect});
-    y += rect.bottom - rect.top;
-  }
+  ScrollPage page = LayOutScrollText(*font_, text);
+  lines_ = std::move(page.lines);
   if (speed_ > 0) {
     duration_ = static_cast<std::int32_t>(std::min<std::int64_t>(
-        (y + kRunOut) * 1000 / speed_, std::numeric_limits<std::int32_t>::max()));
+        (page.height + kRunOut) * 1000 / speed_, std::numeric_limits<std::int32_t>::max()));
   }
 }
 

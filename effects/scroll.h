@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "effects/scroll_layout.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
 #include "script/effect.h"
@@ -23,10 +24,7 @@
 // that cannot be selected leaves the picture on the slot selected before.
 class Scroll final : public Effect {
  public:
-  struct TextLine {
-    std::string text;
-    RECT rect;  // page pixels: x from 0 to 512, y down from the top of the text
-  };
+  using TextLine = ScrollLine;
   struct Strip {
     float position;  // whole number p: the strip shows page rows 512 p to 512 p + 511
     Ref<IDirect3DTexture8> texture;

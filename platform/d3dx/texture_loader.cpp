@@ -1,11 +1,7 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <vector>
 
+#include "platform/d3dx/texture_image.h"
 #include "platform/d3dx8.h"
 #include "platform/gl/device.h"
 
@@ -25,53 +21,6 @@ UINT ChainLength(UINT width, UINT height) {
     ++levels;
   }
   return levels;
-}
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-// Decodes the file into 32-bit texels laid out as A8R8G8B8; TGA files carry no signature and are
-// tried last.
-SurfacePtr Decode(const void* data, UINT size) {
-  SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1);
-  if (!decoded) {
-    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
-    decoded = IMG_LoadTGA_RW(source);
-    SDL_RWclose(source);
-  }
-  if (!decoded) return nullptr;
-  SurfacePtr owned(decoded);
-  return SurfacePtr(SDL_ConvertSurfaceFormat(owned.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-}
-
-// One level from the one above: each texel the mean of the 2 × 2 (or 2 × 1) texels it covers.
-std::vector<std::uint32_t> BoxFilter(const std::vector<std::uint32_t>& source, UINT width,
-                                     UINT height) {
-  const UINT outWidth = std::max(1u, width / 2);
-  const UINT outHeight = std::max(1u, height / 2);
-  std::vector<std::uint32_t> out(static_cast<size_t>(outWidth) * outHeight);
-  for (UINT y = 0; y < outHeight; ++y) {
-    for (UINT x = 0; x < outWidth; ++x) {
-      UINT sums[4] = {0, 0, 0, 0};
-      UINT count = 0;
-      for (UINT dy = 0; dy < (height > 1 ? 2u : 1u); ++dy) {
-        for (UINT dx = 0; dx < (width > 1 ? 2u : 1u); ++dx) {
-          const std::uint32_t texel = source[(y * 2 + dy) * width + x * 2 + dx];
-          for (int channel = 0; channel < 4; ++channel)
-            sums[channel] += (texel >> (channel * 8)) & 0xFF;
-          ++count;
-        }
-      }
-      std::uint32_t texel = 0;
-      for (int channel = 0; channel < 4; ++channel) {
-        texel |= ((sums[channel] + count / 2) / count) << (channel * 8);
-      }
-      out[y * outWidth + x] = texel;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -122,42 +71,25 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   if (!device || !data || size == 0 || !texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   if (filter != D3DX_FILTER_NONE) return D3DERR_INVALIDCALL;
-  SurfacePtr image = Decode(data, size);
+  const std::optional<TexelImage> image = DecodeImageFile(data, size);
   if (!image) return D3DERR_INVALIDCALL;
-  const auto imageWidth = static_cast<UINT>(image->w);
-  const auto imageHeight = static_cast<UINT>(image->h);
-  if (width == D3DX_DEFAULT || width == 0) width = imageWidth;
-  if (height == D3DX_DEFAULT || height == 0) height = imageHeight;
+  if (width == D3DX_DEFAULT || width == 0) width = image->width;
+  if (height == D3DX_DEFAULT || height == 0) height = image->height;
   HRESULT result =
       D3DXCheckTextureRequirements(device, &width, &height, &levels, usage, &format, pool);
   if (FAILED(result)) return result;
-
-  // The image unscaled at the top left, the rest transparent black, the colour key cut out.
-  std::vector<std::uint32_t> texels(static_cast<size_t>(width) * height, 0);
-  SDL_LockSurface(image.get());
-  for (UINT y = 0; y < std::min(height, imageHeight); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const BYTE*>(image->pixels) + y * image->pitch);
-    for (UINT x = 0; x < std::min(width, imageWidth); ++x) {
-      texels[y * width + x] = colorKey != 0 && row[x] == colorKey ? 0 : row[x];
-    }
-  }
-  SDL_UnlockSurface(image.get());
+  TexelImage texels = PlaceImage(*image, width, height, colorKey);
 
   Ref<IDirect3DTexture8> made;
   result = device->CreateTexture(width, height, levels, usage, format, pool, made.Receive());
   if (FAILED(result)) return result;
   for (UINT level = 0; level < made->GetLevelCount(); ++level) {
-    if (level > 0) {
-      texels = BoxFilter(texels, width, height);
-      width = std::max(1u, width / 2);
-      height = std::max(1u, height / 2);
-    }
+    if (level > 0) texels = HalveImage(texels);
     D3DLOCKED_RECT locked;
     if (FAILED(made->LockRect(level, &locked, nullptr, 0))) return D3DERR_INVALIDCALL;
-    for (UINT y = 0; y < height; ++y) {
-      std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, texels.data() + y * width,
-                  width * 4);
+    for (UINT y = 0; y < texels.height; ++y) {
+      std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch,
+                  texels.texels.data() + std::size_t{y} * texels.width, texels.width * 4);
     }
     made->UnlockRect(level);
   }
