@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device_fixture.h"
@@ -136,15 +137,68 @@ TEST_F(TextureLoaderTest, LowerLevelsAreBoxFiltered) {
   EXPECT_EQ(0x80800000u, Texel(texture.get(), 1, 1, 0));
 }
 
-TEST_F(TextureLoaderTest, RejectsWhatIsNoImage) {
-  const std::vector<BYTE> garbage(64, 0x5A);
-  Ref<IDirect3DTexture8> texture;
-  EXPECT_NE(D3D_OK,
-            D3DXCreateTextureFromFileInMemoryEx(
-                device_.get(), garbage.data(), static_cast<UINT>(garbage.size()), D3DX_DEFAULT,
-                D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                D3DX_FILTER_NONE, 0, nullptr, nullptr, texture.Receive()));
-  EXPECT_FALSE(texture);
+// A BMP header as the fuzzer found it: 8388728 × 119 texels of 24 bits, and no pixel data.
+std::vector<BYTE> GiantBmpHeader() {
+  std::vector<BYTE> bytes = {'B', 'M', 0x36, 0xC0, 0, 0,    0, 0,    0, 0, 0x36, 0, 0, 0,    0x28,
+                             0,   0,   0,    0x78, 0, 0x80, 0, 0x77, 0, 0, 0,    1, 0, 0x18, 0};
+  bytes.resize(0x36 + 64, 0);
+  return bytes;
+}
+
+// A TGA header of 65535 × 65535 true-colour texels, and no pixel data.
+std::vector<BYTE> GiantTgaHeader() {
+  return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 8};
+}
+
+// A real JPEG whose frame header is made to claim 8200 × 8200 texels and whose data ends after
+// its scan header: the JPEG library would fill the missing data with grey and decode it all.
+std::vector<BYTE> GiantTruncatedJpeg() {
+  std::vector<BYTE> bytes = Formats()[2].encode();
+  for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+      for (std::size_t at : {i + 5, i + 7}) {
+        bytes[at] = 8200 >> 8;
+        bytes[at + 1] = 8200 & 0xFF;
+      }
+    }
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) {
+      bytes.resize(i + 2 + (bytes[i + 2] << 8 | bytes[i + 3]));
+      break;
+    }
+  }
+  return bytes;
+}
+
+// A 1 × 1 GIF: SDL_image reads it, the loader does not.
+std::vector<BYTE> Gif() {
+  return {'G',  'I', 'F', '8', '9', 'a',  1, 0, 1, 0,   0x80, 0, 0,   0xFF, 0xFF,
+          0xFF, 0,   0,   0,   '!', 0xF9, 4, 1, 0, 0,   0,    0, ',', 0,    0,
+          0,    0,   1,   0,   1,   0,    0, 2, 2, 'D', 1,    0, ';'};
+}
+
+TEST_F(TextureLoaderTest, RefusesWhatIsNoImageOrTooLargeOrAnotherFormat) {
+  const std::pair<const char*, std::vector<BYTE>> files[] = {
+      {"garbage", std::vector<BYTE>(64, 0x5A)},
+      {"giant BMP header", GiantBmpHeader()},
+      {"giant TGA header", GiantTgaHeader()},
+      {"giant truncated JPEG", GiantTruncatedJpeg()},
+      {"GIF", Gif()},
+  };
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    Ref<IDirect3DTexture8> texture;
+    EXPECT_NE(D3D_OK,
+              D3DXCreateTextureFromFileInMemoryEx(
+                  device_.get(), file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
+                  D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                  D3DX_FILTER_NONE, 0, nullptr, nullptr, texture.Receive()));
+    EXPECT_FALSE(texture);
+  }
+  const std::vector<BYTE> gifFile = Gif();
+  SDL_Surface* gif =
+      IMG_Load_RW(SDL_RWFromConstMem(gifFile.data(), static_cast<int>(gifFile.size())), 1);
+  EXPECT_TRUE(gif) << "the GIF is a real one";
+  SDL_FreeSurface(gif);
 }
 
 struct Requirement {
