@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (clang, libFuzzer, ASan and UBSan) and runs each for its share of
 # SECONDS. Seeds: fuzz/seeds/<target>/ in the tree, plus what fuzz/seeds.sh <target> DIR
-# writes (the reference archives, when they are beside the checkout). Findings land in
+# writes (from the reference archives beside the checkout and the bundled show in build/). The
+# corpus grows in build-fuzz/corpus/<target>/ from run to run. Findings land in
 # build-fuzz/findings/<target>/ and make the run fail.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

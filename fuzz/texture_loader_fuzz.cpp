@@ -11,9 +11,9 @@
 #include "platform/d3dx/texture_image.h"
 
 namespace {
-// Levels are cut to the size that many devices allow at most, as the device's own limit cuts
-// them in the player.
-constexpr UINT kLargestLevel = 4096;
+// Levels are cut to 2048 × 2048, as a device's limit cuts them in the player: larger ones run
+// the same loops, only slower under the sanitizers.
+constexpr UINT kLargestLevel = 2048;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -75,7 +75,7 @@ inline constexpr DWORD D3DX_FILTER_NONE = 1;
 HRESULT D3DXCheckTextureRequirements(IDirect3DDevice8* device, UINT* width, UINT* height,
                                      UINT* levels, DWORD usage, D3DFORMAT* format, D3DPOOL pool);
 
-// Reads BMP, PNG, JPEG and TGA files of at most 8192 × 8192 texels. Only
+// Reads BMP, PNG, JPEG and TGA files of at most 4096 × 4096 texels in all. Only
 // D3DX_FILTER_NONE is offered: the image lies unscaled at the top left and the rest is
 // transparent black. Levels below the first are box-filtered from the one above.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size,

@@ -11,8 +11,11 @@
 namespace {
 
 // A header of a few bytes can claim an image of gigabytes, which the decoders allocate and clear
-// before they find the data missing; no show needs more than this, 8192 × 8192 texels.
-constexpr std::uint64_t kLargestImageTexels = std::uint64_t{1} << 26;
+// before they find the data missing, and a JPEG cut short is decoded whole, its missing part
+// grey. The bound is the texels of a 4096 × 4096 texture, the largest that the devices of the
+// format's time made: a show needs no more, and a file of a few bytes costs at most some
+// 250 MB and a fraction of a second.
+constexpr std::uint64_t kLargestImageTexels = std::uint64_t{4096} * 4096;
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }

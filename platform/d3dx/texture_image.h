@@ -15,7 +15,7 @@ struct TexelImage {
 };
 
 // Decodes a BMP, PNG, JPEG or TGA file in memory; nothing when the bytes are none of them, or
-// when the header claims more than 8192 × 8192 texels: the other formats that SDL_image knows
+// when the header claims more than 4096 × 4096 texels: the other formats that SDL_image knows
 // and giant images are refused, as no show needs them and each is a way for a few bytes of
 // outside input to reach a large decoder or a large allocation.
 std::optional<TexelImage> DecodeImageFile(const void* data, UINT size);

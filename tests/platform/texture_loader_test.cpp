@@ -2,6 +2,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -150,16 +151,16 @@ std::vector<BYTE> GiantTgaHeader() {
   return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 8};
 }
 
-// A real JPEG whose frame header is made to claim 8200 × 8200 texels and whose data ends after
-// its scan header: the JPEG library would fill the missing data with grey and decode it all.
-std::vector<BYTE> GiantTruncatedJpeg() {
+// A real JPEG whose frame header is made to claim width × height texels and whose data ends
+// after its scan header: the JPEG library fills the missing data with grey and decodes it all.
+std::vector<BYTE> TruncatedJpeg(std::uint16_t width, std::uint16_t height) {
   std::vector<BYTE> bytes = Formats()[2].encode();
   for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
-      for (std::size_t at : {i + 5, i + 7}) {
-        bytes[at] = 8200 >> 8;
-        bytes[at + 1] = 8200 & 0xFF;
-      }
+      bytes[i + 5] = height >> 8;
+      bytes[i + 6] = height & 0xFF;
+      bytes[i + 7] = width >> 8;
+      bytes[i + 8] = width & 0xFF;
     }
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) {
       bytes.resize(i + 2 + (bytes[i + 2] << 8 | bytes[i + 3]));
@@ -181,7 +182,9 @@ TEST_F(TextureLoaderTest, RefusesWhatIsNoImageOrTooLargeOrAnotherFormat) {
       {"garbage", std::vector<BYTE>(64, 0x5A)},
       {"giant BMP header", GiantBmpHeader()},
       {"giant TGA header", GiantTgaHeader()},
-      {"giant truncated JPEG", GiantTruncatedJpeg()},
+      {"truncated JPEG of 8200 × 8200", TruncatedJpeg(8200, 8200)},
+      {"truncated JPEG of 7423 × 3605, as the fuzzer found it", TruncatedJpeg(7423, 3605)},
+      {"truncated JPEG of 4097 × 4096", TruncatedJpeg(4097, 4096)},
       {"GIF", Gif()},
   };
   for (const auto& [name, file] : files) {
@@ -199,6 +202,17 @@ TEST_F(TextureLoaderTest, RefusesWhatIsNoImageOrTooLargeOrAnotherFormat) {
       IMG_Load_RW(SDL_RWFromConstMem(gifFile.data(), static_cast<int>(gifFile.size())), 1);
   EXPECT_TRUE(gif) << "the GIF is a real one";
   SDL_FreeSurface(gif);
+}
+
+TEST_F(TextureLoaderTest, ReadsImagesUpTo4096By4096Texels) {
+  D3DCAPS8 caps;
+  direct3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+  auto texture = Load(TruncatedJpeg(4096, 4096));
+  ASSERT_TRUE(texture);
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(D3D_OK, texture->GetLevelDesc(0, &desc));
+  EXPECT_EQ(std::min<UINT>(4096, caps.MaxTextureWidth), desc.Width);
+  EXPECT_EQ(std::min<UINT>(4096, caps.MaxTextureHeight), desc.Height);
 }
 
 struct Requirement {
