@@ -126,6 +126,8 @@ std::optional<TexelImage> DecodeImageFile(const void* data, UINT size) {
   if (!surface) return std::nullopt;
   TexelImage image{static_cast<UINT>(surface->w), static_cast<UINT>(surface->h), {}};
   image.texels.resize(static_cast<std::size_t>(image.width) * image.height);
+  // A TGA may declare no columns or no rows; such an image has no texels to copy.
+  if (image.texels.empty()) return image;
   SDL_LockSurface(surface.get());
   for (UINT y = 0; y < image.height; ++y) {
     std::memcpy(image.texels.data() + static_cast<std::size_t>(y) * image.width,

@@ -204,6 +204,18 @@ TEST_F(TextureLoaderTest, RefusesWhatIsNoImageOrTooLargeOrAnotherFormat) {
   SDL_FreeSurface(gif);
 }
 
+// A TGA that declares no columns: a texture of the default width, all transparent black (the
+// fuzzer found the copy of its missing rows).
+TEST_F(TextureLoaderTest, ImageWithoutColumnsGivesATransparentTexture) {
+  auto texture = Load({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 32, 8});
+  ASSERT_TRUE(texture);
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(D3D_OK, texture->GetLevelDesc(0, &desc));
+  EXPECT_EQ(256u, desc.Width);
+  EXPECT_EQ(8u, desc.Height);
+  EXPECT_EQ(0u, Texel(texture.get(), 0, 0, 0));
+}
+
 TEST_F(TextureLoaderTest, ReadsImagesUpTo4096By4096Texels) {
   D3DCAPS8 caps;
   direct3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
