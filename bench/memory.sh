@@ -57,7 +57,8 @@ done < <("$demotool" textures dump --json "$archive" |
   python3 -c 'import json, sys; [print(r["name"]) for r in json.load(sys.stdin)["records"]]')
 files=$("$demotool" list --json "$archive" |
   python3 -c 'import json, sys; print(sum(e["unpackedSize"] for e in json.load(sys.stdin)["entries"]))')
-music=$(stat -c %s "$build/show/theme.wav")
+# The music counts as the sample the player holds: decoded, the size of the synthesizer's WAV.
+music=$(stat -c %s "$build/demo/content/theme.wav")
 
 python3 -c '
 import sys

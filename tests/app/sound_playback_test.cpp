@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "app/music.h"
@@ -68,6 +69,20 @@ TEST(SoundPlayback, MusicTimeFollowsThePlayingPosition) {
   EXPECT_GT(music.Time(), 2500);
   music.Stop();
   EXPECT_EQ(music.Time(), -1);
+  music.Free();
+}
+
+TEST(SoundPlayback, TheBundledShowsOggVorbisMusicPlays) {
+  const std::string file = std::string(DEMO_BINARY_DIR) + "/show/theme.ogg";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not built";
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Music music(SoundLibrary::Instance());
+  ASSERT_TRUE(music.Init());
+  ASSERT_TRUE(music.Play(file, 500));
+  const std::int32_t first = music.Time();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_GT(music.Time(), first);
+  music.Stop();
   music.Free();
 }
 

@@ -28,7 +28,7 @@ const std::string kArchive = kShow + "/demo.dat";
 TEST(Show, ArchiveListsAndDumpsCleanly) {
   const auto archive = Archive::Open(kArchive);
   EXPECT_TRUE(archive->scrambled());
-  EXPECT_TRUE(std::filesystem::exists(kShow + "/theme.wav"));
+  EXPECT_TRUE(std::filesystem::exists(kShow + "/theme.ogg"));
 
   // Every entry unpacks with its CRC accepted, as the player would read it.
   const ProcessResult listed = RunProcess({BuiltProgram("demotool"), "list", kArchive});

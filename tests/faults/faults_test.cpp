@@ -235,7 +235,7 @@ class PlayerFaultTest : public ::testing::Test {
   void SetUp() override {
     if (const std::string why = WhyNoWindows(); !why.empty()) GTEST_SKIP() << why;
     std::filesystem::copy(kShow + "/demo.dat", folder.path() + "/demo.dat");
-    std::filesystem::copy(kShow + "/theme.wav", folder.path() + "/theme.wav");
+    std::filesystem::copy(kShow + "/theme.ogg", folder.path() + "/theme.ogg");
   }
 
   // Runs the player in the show's folder with the settings under config; the user answers the
@@ -277,7 +277,7 @@ TEST_F(PlayerFaultTest, WithoutSoundOrMusicTheShowRunsSilent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.music) std::filesystem::remove(folder.path() + "/theme.wav");
+    if (!c.music) std::filesystem::remove(folder.path() + "/theme.ogg");
     ExpectSilentShow(PlayAndQuit(c.environment, folder.path() + "/config"));
   }
 }
