@@ -1,9 +1,9 @@
 #include "platform/gl/sdl_window.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/gl/window_icon.h"
+#include "platform/sdl_video_driver.h"
 #include "platform/testing.h"
 
 namespace {
@@ -13,19 +13,13 @@ bool ScreenExpected() {
          (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
 }
 
-bool ScreenlessDriver() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr &&
-         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
 // A busy X server now and then refuses a connection; SDL then settles on its screenless driver
 // and a show would play unseen. Where a screen is named, it gets a few more tries first.
 bool InitVideo() {
   constexpr int kAttempts = 20;
   for (int attempt = 1;; ++attempt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (attempt == kAttempts || !ScreenExpected() || !ScreenlessDriver()) return true;
+    if (attempt == kAttempts || !ScreenExpected() || !ScreenlessSdlVideoDriver()) return true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Delay(50);
   }

@@ -3,7 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
+
+#include "platform/sdl_video_driver.h"
 
 namespace {
 bool& Shown() {
@@ -11,18 +12,13 @@ bool& Shown() {
   return shown;
 }
 
-// SDL's screenless video drivers cannot show a box, and SDL crashes trying to when one of them
-// runs (as when no screen could be reached); the text then stays on standard error alone.
-bool ScreenForBoxes() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver == nullptr ||
-         (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
-}
 }  // namespace
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
-  if (Shown() && ScreenForBoxes()) {
+  // SDL's screenless video drivers cannot show a box, and SDL crashes trying to when one of
+  // them runs (as when no screen could be reached); the text then stays on standard error alone.
+  if (Shown() && !ScreenlessSdlVideoDriver()) {
     const Uint32 kind = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     SDL_ShowSimpleMessageBox(kind, caption, text, nullptr);
   }
