@@ -58,7 +58,7 @@ done < <("$demotool" textures dump --json "$archive" |
 files=$("$demotool" list --json "$archive" |
   python3 -c 'import json, sys; print(sum(e["unpackedSize"] for e in json.load(sys.stdin)["entries"]))')
 # The music counts as the sample the player holds: decoded, the size of the synthesizer's WAV.
-music=$(stat -c %s "$build/demo/content/theme.wav")
+music=$(stat -c %s "$build/demo/theme.wav")
 
 python3 -c '
 import sys

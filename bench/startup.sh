@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up: demo-capture from its start to the first frame of the bundled show, against unar
 # extracting the same archive to disk. demo.dat is scrambled, which unar cannot read, so the
-# same files are packed again the same way without scrambling (same level, order and dates)
-# for unar. demo-capture renders the frame at 0 ms, reads it back and writes nothing
+# show folder is built again the same way without scrambling (same level and dates) for unar.
+# demo-capture renders the frame at 0 ms, reads it back and writes nothing
 # (--no-write); its time is the whole process, shutdown included. A show with no commands and
 # no textures gives the part that is the platform's own (SDL, the OpenGL context, the program).
 # Best of RUNS runs each, interleaved. Needs a display and the release tree (build/); bench/run.sh
@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 capture="$build/demo-capture"
 demotool="$build/demotool"
-content="$build/demo/content"
+folder="$build/demo/show-folder"
 size=${SIZE:-1280x720}
 runs=${RUNS:-10}
 command -v unar >/dev/null || { echo "  skipped: unar is not installed"; exit 0; }
@@ -20,11 +20,8 @@ mkdir -p "$build/bench"
 work=$(mktemp -d "$build/bench/startup.XXXXXX")  # on the disk the show is on
 trap 'rm -rf "$work"' EXIT
 
-# The show's entries in the order demo/CMakeLists.txt packs them.
-entries=(demo.script textures.script credits.txt emblem.png flare.bmp horizon.png plasma.jpg
-  gem.scene hall.scene)
-(cd "$content" && SOURCE_DATE_EPOCH=1766016000 "$demotool" pack -o "$work/plain.dat" --level 5 \
-  --root . "${entries[@]}" >/dev/null)
+SOURCE_DATE_EPOCH=1766016000 "$demotool" build "$folder" -o "$work/plain/demo.dat" --level 5 \
+  >/dev/null
 "$root/bench/empty_show.sh" "$work/empty"
 
 nanoseconds() {
@@ -38,7 +35,7 @@ nanoseconds() {
 best_unar="" best_show="" best_empty=""
 for _ in $(seq "$runs"); do
   rm -rf "$work/out"
-  took=$(nanoseconds unar -q -o "$work/out" "$work/plain.dat")
+  took=$(nanoseconds unar -q -o "$work/out" "$work/plain/demo.dat")
   [[ -z $best_unar || $took -lt $best_unar ]] && best_unar=$took
   took=$(nanoseconds "$capture" --dir "$build/show" --size "$size" --at 0 --no-write)
   [[ -z $best_show || $took -lt $best_show ]] && best_show=$took
@@ -53,4 +50,5 @@ print(f"  best of {runs}: unar {unar / 1e6:.0f} ms for the archive ({size} bytes
       f"demo-capture to the first frame {show / 1e6:.0f} ms, of which an empty show takes "
       f"{empty / 1e6:.0f} ms and the bundled show {(show - empty) / 1e6:.0f} ms; "
       f"start-up / extraction {show / unar:.2f} (goal below 1)")' \
-  "$best_unar" "$best_show" "$best_empty" "$runs" "$(du -cb "${entries[@]/#/$content/}" | tail -1 | cut -f1)"
+  "$best_unar" "$best_show" "$best_empty" "$runs" "$("$demotool" list --json "$work/plain/demo.dat" |
+  python3 -c 'import json, sys; print(sum(e["unpackedSize"] for e in json.load(sys.stdin)["entries"]))')"

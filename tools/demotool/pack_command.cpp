@@ -1,60 +1,31 @@
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "tools/common/file_io.h"
 #include "tools/common/progress_bar.h"
+#include "tools/demotool/pack_options.h"
 #include "tools/demotool/tool_command.h"
-#include "tools/packer/method20_compressor.h"
 #include "tools/packer/pack_job.h"
 
 namespace {
-
-// Below this much input a progress bar would only flicker.
-constexpr std::uint64_t kProgressThreshold = 4 << 20;
 
 char Separator(const std::string& text) {
   if (text == "/" || text == "\\") return text[0];
   throw UsageError("--name-sep must be / or \\");
 }
 
-std::optional<std::int64_t> SourceDateEpoch() {
-  const char* value = std::getenv("SOURCE_DATE_EPOCH");
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long long seconds = std::strtoll(value, &end, 10);
-  if (errno != 0 || *end != '\0' || seconds < 0) {
-    throw std::runtime_error(std::string("SOURCE_DATE_EPOCH is not a number of seconds: ") + value);
-  }
-  return seconds;
-}
-
 int RunPack(Arguments& arguments) {
   const auto output = arguments.Option("--output", "-o");
-  PackOptions options;
+  PackOptions options = ReadPackOptions(arguments);
   options.store = arguments.Flag("--store");
-  options.scramble = arguments.Flag("--scramble");
-  if (const auto level = arguments.Option("--level")) {
-    options.level = static_cast<int>(ParseNumber(*level, Method20Compressor::kMinLevel,
-                                                 Method20Compressor::kMaxLevel, "--level"));
-  }
   const std::string root = arguments.Option("--root").value_or(".");
   const char separator = Separator(arguments.Option("--name-sep").value_or("/"));
   const auto paths = arguments.Positionals(1, static_cast<std::size_t>(-1));
   if (!output) throw UsageError("-o ARCHIVE is required");
-  options.fixedTime = SourceDateEpoch();
 
   const std::vector<PackInput> inputs = CollectInputs(paths, root, separator);
   ProgressBar bar;
-  PackProgress progress;
-  if (::isatty(STDERR_FILENO)) {
-    progress = [&bar](std::uint64_t done, std::uint64_t total) {
-      if (total >= kProgressThreshold) bar.Show(done, total);
-    };
-  }
+  const PackProgress progress = TerminalPackProgress(bar);
   std::vector<PackedEntry> entries;
   const std::vector<std::uint8_t> archive = PackArchive(inputs, options, &entries, progress);
   bar.End();

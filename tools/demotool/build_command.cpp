@@ -1,0 +1,47 @@
+#include <cstdio>
+#include <string>
+
+#include "tools/common/progress_bar.h"
+#include "tools/demotool/pack_options.h"
+#include "tools/demotool/tool_command.h"
+#include "tools/show_build/show_build.h"
+
+namespace {
+
+int RunBuild(Arguments& arguments) {
+  const auto output = arguments.Option("--output", "-o");
+  const PackOptions options = ReadPackOptions(arguments);
+  const auto folder = arguments.Positionals(1, 1);
+  if (!output) throw UsageError("-o ARCHIVE is required");
+
+  ProgressBar bar;
+  const PackProgress progress = TerminalPackProgress(bar);
+  std::vector<PackedEntry> entries;
+  BuildShow(folder[0], *output, options, &entries, progress);
+  bar.End();
+  std::printf("%s: %zu entr%s from %s\n", output->c_str(), entries.size(),
+              entries.size() == 1 ? "y" : "ies", folder[0].c_str());
+  return 0;
+}
+
+const RegisterToolCommand registration({
+    .name = "build",
+    .summary = "build a show folder into an archive, by the folder's convention",
+    .usage = "usage: demotool build SHOWDIR -o ARCHIVE [--level 1..5] [--scramble]\n"
+             "Builds the show folder SHOWDIR into ARCHIVE, with no build file:\n"
+             "  timeline.txt        becomes demo.script      (the script text format)\n"
+             "  textures.txt        becomes textures.script  (the texture list text format)\n"
+             "  NAME.scene.json     becomes NAME.scene, at the same place in the folder\n"
+             "  *.obj               models for the scenes; not packed\n"
+             "  *.ogg .wav .flac .mp3  music, copied beside ARCHIVE\n"
+             "  anything else       packed under its path in the folder\n"
+             "Names starting with . and backups ending in ~ are left out. A mistake is reported\n"
+             "with its file and line, and leaves an earlier ARCHIVE as it was.\n\n"
+             "  -o, --output ARCHIVE  the archive to write (replaced only once it is complete)\n"
+             "  --level N             compression from 1 (fastest) to 5 (smallest); default 3\n"
+             "  --scramble            scramble the archive the way the player expects demo.dat\n\n"
+             "Entries are dated by their files, or all by SOURCE_DATE_EPOCH when it is set.\n",
+    .run = RunBuild,
+});
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "tools/show_build/show_build.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "tools/common/file_io.h"
+#include "tools/scene_builder/scene_description.h"
+#include "tools/script_text/script_compiler.h"
+#include "tools/script_text/texture_list.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> CompileText(const ShowFolderFile& file,
+                                      std::vector<std::uint8_t> (*compile)(std::string_view,
+                                                                           const std::string&)) {
+  const auto text = ReadWholeFile(file.path);
+  return compile(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                 file.path);
+}
+
+std::vector<std::uint8_t> Compile(const ShowFolderFile& file) {
+  switch (file.kind) {
+    case ShowFileKind::kTimeline:
+      return CompileText(file, CompileScript);
+    case ShowFileKind::kTextureList:
+      return CompileText(file, CompileTextureList);
+    case ShowFileKind::kSceneDescription:
+      return ReadSceneDescription(file.path).Bytes();
+    default:
+      throw std::logic_error(file.path + " is not compiled");
+  }
+}
+
+// A folder of its own under the system's temporary folder, removed with what it holds.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "demotool-build-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a temporary folder in " +
+                               fs::temp_directory_path().string());
+    }
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Where a music file of the show goes beside the archive.
+fs::path MusicDestination(const std::string& output, const ShowFolderFile& music) {
+  return fs::absolute(output).parent_path() / music.relative;
+}
+
+}  // namespace
+
+std::vector<std::string> CompiledShow::EntryNames() const {
+  std::vector<std::string> names;
+  for (const CompiledEntry& entry : compiled) names.push_back(entry.name);
+  for (const ShowFolderFile& file : packed) names.push_back(file.entry);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool CompiledShow::Load(const std::string& name, std::vector<std::uint8_t>& bytes) const {
+  for (const CompiledEntry& entry : compiled) {
+    if (entry.name == name) {
+      bytes = entry.bytes;
+      return true;
+    }
+  }
+  for (const ShowFolderFile& file : packed) {
+    if (file.entry == name) {
+      bytes = ReadWholeFile(file.path);
+      return true;
+    }
+  }
+  return false;
+}
+
+CompiledShow CompileShow(const std::string& folder, const std::vector<std::string>& leftOut) {
+  CompiledShow show;
+  for (ShowFolderFile& file : ScanShowFolder(folder, leftOut)) {
+    switch (file.kind) {
+      case ShowFileKind::kTimeline:
+      case ShowFileKind::kTextureList:
+      case ShowFileKind::kSceneDescription:
+        show.compiled.push_back({file.entry, file.path, Compile(file)});
+        break;
+      case ShowFileKind::kMusic:
+        show.music.push_back(std::move(file));
+        break;
+      case ShowFileKind::kPacked:
+        show.packed.push_back(std::move(file));
+        break;
+      case ShowFileKind::kModel:
+        break;
+    }
+  }
+  if (std::none_of(show.compiled.begin(), show.compiled.end(),
+                   [](const CompiledEntry& entry) { return entry.name == "demo.script"; }) &&
+      std::none_of(show.packed.begin(), show.packed.end(),
+                   [](const ShowFolderFile& file) { return file.entry == "demo.script"; })) {
+    throw std::runtime_error(folder + " has no timeline.txt");
+  }
+  return show;
+}
+
+std::vector<std::uint8_t> PackShow(const CompiledShow& show, const PackOptions& options,
+                                   std::vector<PackedEntry>* report, const PackProgress& progress) {
+  const ScratchFolder scratch;
+  std::vector<PackInput> inputs;
+  for (std::size_t i = 0; i < show.compiled.size(); ++i) {
+    const CompiledEntry& entry = show.compiled[i];
+    const std::string path = (scratch.path() / std::to_string(i)).string();
+    WriteFileAtomically(path, entry.bytes);
+    fs::last_write_time(path, fs::last_write_time(entry.source));
+    inputs.push_back({path, entry.name});
+  }
+  for (const ShowFolderFile& file : show.packed) inputs.push_back({file.path, file.entry});
+  std::sort(inputs.begin(), inputs.end(),
+            [](const PackInput& a, const PackInput& b) { return a.name < b.name; });
+  return PackArchive(inputs, options, report, progress);
+}
+
+void BuildShow(const std::string& folder, const std::string& output, const PackOptions& options,
+               std::vector<PackedEntry>* report, const PackProgress& progress) {
+  // The archive, and a folder of the output that lies inside the show (the music copied there),
+  // are the build's own.
+  std::vector<std::string> leftOut{output};
+  std::error_code error;
+  const fs::path outputFolder = fs::weakly_canonical(fs::absolute(output).parent_path());
+  const fs::path showFolder = fs::weakly_canonical(fs::absolute(folder));
+  if (outputFolder != showFolder && IsWithinFolder(outputFolder, showFolder)) {
+    leftOut.push_back(outputFolder.string());
+  }
+  const CompiledShow show = CompileShow(folder, leftOut);
+  const std::vector<std::uint8_t> archive = PackShow(show, options, report, progress);
+  for (const ShowFolderFile& music : show.music) {
+    const fs::path destination = MusicDestination(output, music);
+    if (fs::equivalent(destination, music.path, error)) continue;
+    fs::create_directories(destination.parent_path(), error);
+    WriteFileAtomically(destination.string(), ReadWholeFile(music.path));
+  }
+  fs::create_directories(outputFolder, error);
+  WriteFileAtomically(output, archive);
+}
