@@ -64,6 +64,19 @@ TEST(ScriptText, EveryCommandTypeSurvivesCompileDumpDecompileCompile) {
       << decompiled;
 }
 
+TEST(ScriptText, IntegersWithTheHighByteSetDecompileAsHex) {
+  const Bytes compiled = Compile(
+      "0 effect \"Fade\" 0 0 0 -16777216 1 3000\n"
+      "0 param 0 2 -1\n"
+      "0 param 0 2 0xFFAA00\n");
+  const std::string decompiled = DecompileScript(compiled, CommandRegistry::Instance());
+  EXPECT_EQ(decompiled,
+            "0:00.000 effect \"Fade\" 0 0 0 0xFF000000 1 3000\n"
+            "0:00.000 param 0 2 0xFFFFFFFF\n"
+            "0:00.000 param 0 2 16755200\n");
+  EXPECT_EQ(Compile(decompiled), compiled);
+}
+
 TEST(ScriptText, AnyFileDecompilesToTheSameBytes) {
   const float nan = std::bit_cast<float>(0x7FC01234u);
   const Bytes cases[] = {

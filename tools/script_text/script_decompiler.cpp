@@ -15,10 +15,20 @@ namespace sf = script_format;
 
 namespace {
 
+// Colours are 0xAARRGGBB with the alpha byte usually set; such integers read better as hex.
+// Every negative number has its high byte set, so it is written so too.
+std::string IntegerText(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  if ((bits >> 24) == 0) return std::to_string(value);
+  char hex[12];
+  std::snprintf(hex, sizeof hex, "0x%08X", bits);
+  return hex;
+}
+
 std::string ParamText(const StoredParam& stored) {
   switch (stored.source) {
     case ParamSource::kInteger:
-      return std::to_string(stored.param.integer);
+      return IntegerText(stored.param.integer);
     case ParamSource::kReal:
       if (std::isfinite(stored.param.real)) return FormatReal(stored.param.real);
       char bits[24];
