@@ -1,5 +1,9 @@
-// The player: started without arguments in the folder that holds demo.dat, it plays the show
-// from the mode dialog to the end and always returns 0.
+// The player: started in the folder that holds demo.dat, it plays the show from the mode dialog
+// to the end and always returns 0. Of its arguments only --help and --version mean anything;
+// every other one is ignored, as the player has always done.
+#include <cstdio>
+#include <string_view>
+
 #include "app/clock.h"
 #include "app/display.h"
 #include "app/frame_loop.h"
@@ -8,7 +12,35 @@
 #include "app/system_counter.h"
 #include "platform/system/message_box.h"
 
-int main() {
+namespace {
+
+constexpr std::string_view kVersion = "demo-player 1.0\n";
+constexpr std::string_view kUsage =
+    "usage: demo-player\n"
+    "Plays the show in demo.dat of the current folder, full screen in the display mode\n"
+    "chosen in the Choose Mode dialog, with the music files beside it. Space pauses and\n"
+    "resumes, Esc ends the show. Arguments other than these are ignored:\n\n"
+    "  --help     print this and end\n"
+    "  --version  print the version and end\n\n"
+    "To make a show, see demotool build, demotool check and demo-preview in the README.\n";
+
+// The text asked for by the first --help or --version, if any.
+std::string_view Answer(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") return kUsage;
+    if (argument == "--version") return kVersion;
+  }
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const std::string_view answer = Answer(argc, argv); !answer.empty()) {
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    return 0;
+  }
   Display& display = Display::Instance();
   if (!display.Init(ModeDialogView::Create())) return 0;
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "app/display.h"
@@ -96,6 +97,20 @@ class DrawTraceFile {
   bool on_;
 };
 
+// A time asked for with --at that the show ended before is not a success: each is named.
+int ReportTimesNeverReached(const std::set<std::int32_t>& asked,
+                            const std::set<std::int32_t>& written, std::int32_t end) {
+  int status = 0;
+  for (const std::int32_t time : asked) {
+    if (written.contains(time)) continue;
+    std::fprintf(stderr,
+                 "demo-capture: the show ended after %d ms; nothing was written for --at %d\n", end,
+                 time);
+    status = 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int RunCapture(const CaptureOptions& options) {
@@ -152,8 +167,13 @@ int RunCapture(const CaptureOptions& options) {
   // asked for or, failing that, to the time of the last command.
   const std::int32_t last = plan.Last().value_or(outline.lastCommand);
   ProgressBar progress(options.progress && last > 0);
+  std::set<std::int32_t> written;
+  std::int32_t lastDrawn = 0;
   loop.onFrameDrawn = [&](std::int32_t time) {
-    if (plan.Writes(time)) sink->Write(BackBufferLock(display.device()).pixels(), time);
+    lastDrawn = time;
+    if (!plan.Writes(time)) return;
+    sink->Write(BackBufferLock(display.device()).pixels(), time);
+    written.insert(time);
   };
   const Interruption interruption;
   try {
@@ -175,5 +195,5 @@ int RunCapture(const CaptureOptions& options) {
     throw std::runtime_error(video.empty() ? "interrupted"
                                            : "interrupted; " + video + " was not written");
   }
-  return 0;
+  return ReportTimesNeverReached(options.at, written, lastDrawn);
 }
