@@ -9,6 +9,12 @@ void EffectRegistry::Register(std::string_view name, const EffectFactory& factor
   factories_.insert_or_assign(std::string(name), &factory);
 }
 
+std::vector<std::string> EffectRegistry::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, factory] : factories_) names.push_back(name);
+  return names;
+}
+
 const EffectFactory* EffectRegistry::Find(std::string_view name) const {
   const auto found = factories_.find(name);
   return found == factories_.end() ? nullptr : found->second;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/effect.h"
 
@@ -19,6 +20,8 @@ class EffectRegistry {
   // outlive the registry (static factory objects do).
   void Register(std::string_view name, const EffectFactory& factory);
   const EffectFactory* Find(std::string_view name) const;
+  // Every registered name, in byte order.
+  std::vector<std::string> Names() const;
 
   // The effect of that type made from params, with its origin set; none when the name is not
   // registered or its factory made nothing.

@@ -1,0 +1,36 @@
+#include <cstdio>
+#include <string>
+
+#include "tools/demotool/tool_command.h"
+#include "tools/show_check/show_check.h"
+
+namespace {
+
+int RunCheck(Arguments& arguments) {
+  const auto path = arguments.Positionals(1, 1);
+  const CheckReport report = CheckShow(*OpenShowContent(path[0]));
+  const std::string listing = CheckListingText(report);
+  const std::string problems = CheckProblemsText(path[0], report);
+  std::fwrite(listing.data(), 1, listing.size(), stdout);
+  std::fflush(stdout);
+  std::fwrite(problems.data(), 1, problems.size(), stderr);
+  return report.HasErrors() ? 1 : 0;
+}
+
+const RegisterToolCommand registration({
+    .name = "check",
+    .summary = "tell what the player will do with a show, and every problem it meets",
+    .usage =
+        "usage: demotool check SHOWDIR|ARCHIVE\n"
+        "Reads a show folder (compiled in memory), a folder holding demo.dat or an archive,\n"
+        "and prints every record of its script as the player runs it, with the parameters by\n"
+        "name, when each effect starts and ends, and the show's length. Then, on standard\n"
+        "error, every problem: an unknown effect, a scene, picture or text missing from the\n"
+        "archive, music missing beside it, a target used before it is made, a layer hidden\n"
+        "for good, and the records the player skips.\n\n"
+        "Exit status 1 when there are errors (the load fails, or the show never ends), 0 when\n"
+        "there are only warnings or none.\n",
+    .run = RunCheck,
+});
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "tools/show_check/show_content.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "archive/archive.h"
+#include "tools/show_build/show_build.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ArchiveContent final : public ShowContent {
+ public:
+  explicit ArchiveContent(const std::string& path)
+      : archive_(Archive::Open(path)), folder_(fs::path(path).parent_path()) {}
+
+  bool Load(std::string_view name, std::vector<std::uint8_t>& bytes) const override {
+    ByteBuffer buffer;
+    if (!archive_->Load(name, buffer)) return false;
+    bytes.assign(buffer.data(), buffer.data() + buffer.size());
+    return true;
+  }
+  bool Has(std::string_view name) const override { return archive_->Find(name).has_value(); }
+  std::string MusicProblem(std::string_view file) const override {
+    const fs::path path = folder_ / std::string(file);
+    std::error_code error;
+    if (fs::is_regular_file(path, error) && ::access(path.c_str(), R_OK) == 0) return {};
+    return path.string() + " cannot be read";
+  }
+
+ private:
+  std::unique_ptr<Archive> archive_;
+  fs::path folder_;
+};
+
+class FolderContent final : public ShowContent {
+ public:
+  explicit FolderContent(const std::string& folder)
+      : show_(CompileShow(folder)), folder_(folder), names_(show_.EntryNames()) {}
+
+  bool Load(std::string_view name, std::vector<std::uint8_t>& bytes) const override {
+    return show_.Load(std::string(name), bytes);
+  }
+  bool Has(std::string_view name) const override {
+    return std::binary_search(names_.begin(), names_.end(), name);
+  }
+  // The build copies the folder's music beside the archive at the same places.
+  std::string MusicProblem(std::string_view file) const override {
+    for (const ShowFolderFile& music : show_.music) {
+      if (music.relative == file) return {};
+    }
+    if (Has(file)) {
+      return std::string(file) +
+             " is packed into the archive, not put beside it: music files end in .ogg, .wav, "
+             ".flac or .mp3";
+    }
+    return (folder_ / std::string(file)).string() + " does not exist";
+  }
+
+ private:
+  CompiledShow show_;
+  fs::path folder_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace
+
+std::unique_ptr<ShowContent> OpenShowContent(const std::string& path) {
+  if (IsShowFolder(path)) return std::make_unique<FolderContent>(path);
+  std::error_code error;
+  if (fs::is_directory(path, error)) {
+    return std::make_unique<ArchiveContent>((fs::path(path) / "demo.dat").string());
+  }
+  return std::make_unique<ArchiveContent>(path);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a show holds, read the same way from a built archive or from a show folder compiled in
+// memory: the files inside the archive, and the folder where the player looks for music.
+class ShowContent {
+ public:
+  virtual ~ShowContent() = default;
+  // False when the archive has no entry of that name.
+  virtual bool Load(std::string_view name, std::vector<std::uint8_t>& bytes) const = 0;
+  virtual bool Has(std::string_view name) const = 0;
+  // Why the player would not find a music file the script names beside the archive; empty
+  // when it would.
+  virtual std::string MusicProblem(std::string_view file) const = 0;
+};
+
+// A show folder (compiled in memory, its mistakes thrown with file and place), a folder that
+// holds a built demo.dat, or an archive file with its music beside it. Throws
+// std::runtime_error naming the path when it is none of these or cannot be read.
+std::unique_ptr<ShowContent> OpenShowContent(const std::string& path);
