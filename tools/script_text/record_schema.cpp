@@ -8,7 +8,7 @@ using R = ParamRole;
 
 constexpr ParamMeaning kMusic[] = {{"offset", R::kMilliseconds}, {"file", R::kFile}};
 constexpr ParamMeaning kEffect[] = {
-    {"effect", R::kName}, {"origin", R::kMilliseconds}, {"layer", R::kLayer}, {"target", R::kSlot}};
+    {"name", R::kName}, {"origin", R::kMilliseconds}, {"layer", R::kLayer}, {"target", R::kSlot}};
 constexpr ParamMeaning kShow[] = {{"layer", R::kLayer}, {"visible", R::kFlag}};
 constexpr ParamMeaning kAutoClear[] = {{"target", R::kSlot}, {"clear", R::kFlag}};
 constexpr ParamMeaning kTargetCreate[] = {
