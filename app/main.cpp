@@ -1,16 +1,20 @@
 // The player: started without arguments in the folder that holds demo.dat, it plays the show
 // from the mode dialog to the end and always returns 0.
-#include "app/clock.h"
-#include "app/display.h"
 #include "app/frame_loop.h"
-#include "app/music.h"
+#include "app/mode_dialog.h"
 #include "app/start_up.h"
-#include "app/system_counter.h"
 #include "platform/system/message_box.h"
+#include "stage/clock.h"
+#include "stage/display.h"
+#include "stage/music.h"
+#include "stage/system_counter.h"
 
 int main() {
   Display& display = Display::Instance();
-  if (!display.Init(ModeDialogView::Create())) return 0;
+  // Without Direct3D the display has told the user already.
+  if (!display.direct3d()) return 0;
+  const auto choice = RunModeDialog(*display.direct3d(), ModeDialogView::Create());
+  if (!choice || !display.Init(*choice)) return 0;
 
   Timeline timeline;
   if (const std::string error = LoadShow(timeline); !error.empty()) {

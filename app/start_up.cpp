@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "app/display.h"
-#include "app/music.h"
-#include "app/render_targets.h"
+#include "stage/display.h"
+#include "stage/music.h"
+#include "stage/render_targets.h"
 #include "textures/texture_library.h"
 
 std::string LoadShow(Timeline& timeline) {

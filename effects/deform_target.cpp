@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/render_targets.h"
 #include "effects/effect_support.h"
 #include "effects/grid_indices.h"
 #include "script/effect_registry.h"
+#include "stage/render_targets.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "effects/effect_support.h"
 
-#include "app/display.h"
-#include "app/render_targets.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 
 std::optional<DrawTarget> SelectTarget(std::int32_t slot) {
   IDirect3DDevice8* device = Display::Instance().device();

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <limits>
 
-#include "app/display.h"
-#include "app/render_targets.h"
 #include "archive/archive.h"
 #include "archive/load_failure.h"
 #include "effects/effect_support.h"
 #include "effects/grid_indices.h"
 #include "script/effect_registry.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 
 namespace {
 

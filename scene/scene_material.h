@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/display.h"
 #include "platform/d3d8.h"
 #include "scene/scene_file.h"
+#include "stage/display.h"
 #include "textures/texture_library.h"
 
 // The material and texture state a mesh or flare draws with.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/display.h"
+#include "stage/display.h"
 
 // What a scene's object lists hold: meshes and flares, owned by their scene.
 class SceneObject {

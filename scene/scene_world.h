@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/display.h"
 #include "archive/byte_reader.h"
 #include "platform/d3d8.h"
 #include "scene/animation_tracks.h"
@@ -12,6 +11,7 @@
 #include "scene/mesh.h"
 #include "scene/scene_file.h"
 #include "scene/scene_object.h"
+#include "stage/display.h"
 
 // One animated 3D scene as read from its scene file: the camera's tracks, the lights in file
 // order (their device indices) and the objects of the opaque and the blended pass, with the

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/render_targets.h"
 #include "archive/archive.h"
 #include "platform/d3d8.h"
+#include "stage/render_targets.h"
 
 // One loaded image with how the scene draws surfaces that use it.
 struct TextureEntry {

@@ -1,7 +1,7 @@
 // Type 5: makes an off-screen render target and selects it.
-#include "app/render_targets.h"
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "stage/render_targets.h"
 
 namespace {
 

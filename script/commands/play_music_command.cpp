@@ -1,9 +1,9 @@
 // Type 1: starts the music file, whose start is the given show time.
 #include <string>
 
-#include "app/music.h"
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "stage/music.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Type 6: releases an off-screen render target; its slot stays in the table, empty.
-#include "app/render_targets.h"
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "stage/render_targets.h"
 
 namespace {
 

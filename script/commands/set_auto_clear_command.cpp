@@ -1,7 +1,7 @@
 // Type 4: switches the automatic clear of a render target.
-#include "app/render_targets.h"
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "stage/render_targets.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The command types on the player's own layer table, render targets and music.
 #include <gtest/gtest.h>
 
-#include "app/music.h"
-#include "app/render_targets.h"
 #include "script/command_registry.h"
 #include "script/layer.h"
+#include "stage/music.h"
+#include "stage/render_targets.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <sstream>
 
-#include "app/display.h"
-#include "app/render_targets.h"
 #include "script/effect_registry.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 #include "support/png_pixels.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

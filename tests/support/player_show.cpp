@@ -1,7 +1,7 @@
 #include "support/player_show.h"
 
-#include "app/display.h"
-#include "app/render_targets.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 #include "support/temp_dir.h"
 #include "textures/texture_library.h"
 

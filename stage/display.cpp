@@ -1,7 +1,5 @@
-#include "app/display.h"
+#include "stage/display.h"
 
-#include "app/mode_dialog.h"
-#include "app/settings_store.h"
 #include "platform/system/message_box.h"
 
 namespace {
@@ -19,30 +17,15 @@ Display& Display::Instance() {
 }
 
 Display::Display() : direct3d_(Direct3DCreate8(kSdkVersion)) {
-  if (!direct3d_) ShowError(nullptr, "Error accessing DirectX 8");
+  if (!direct3d_) ShowNoDirect3D();
 }
 
-bool Display::Init(std::unique_ptr<ModeDialogView> view) {
+bool Display::Init(const ModeChoice& choice) {
   if (!direct3d_) return false;
-  // Without a screen there is neither a dialog nor a full-screen device to draw on: the user
-  // is told as when Direct3D is missing, on standard error when no box can be shown.
-  if (!view) {
-    ShowError(nullptr, "Error accessing DirectX 8");
-    return false;
-  }
-  ModeChoice choice;
-  {
-    const SettingsStore settings;
-    ModeDialog dialog(*direct3d_, settings, *view, choice);
-    const ModeDialogHandlers handlers{
-        .initDialog = [&] { dialog.OnInitDialog(); },
-        .adapterChanged = [&] { dialog.OnAdapterChanged(); },
-        .ok = [&] { return dialog.OnOk(); },
-    };
-    if (view->Run(handlers) != ModeDialogView::kOk) return false;
-  }
   return CreateWindowAndDevice(choice.adapter, choice.mode, WindowMode::FullScreen);
 }
+
+void Display::ShowNoDirect3D() { ShowError(nullptr, "Error accessing DirectX 8"); }
 
 bool Display::InitOffScreen(UINT width, UINT height) {
   if (!direct3d_) return false;

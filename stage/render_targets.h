@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/display.h"
 #include "platform/d3d8.h"
+#include "stage/display.h"
 
 // One place an effect can draw into.
 struct RenderTarget {
