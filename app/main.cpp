@@ -13,8 +13,13 @@ int main() {
   Display& display = Display::Instance();
   // Without Direct3D the display has told the user already.
   if (!display.direct3d()) return 0;
-  const auto choice = RunModeDialog(*display.direct3d(), ModeDialogView::Create());
-  if (!choice || !display.Init(*choice)) return 0;
+  // The dialog's window goes only once the show's window is up, so that the keys that closed the
+  // dialog still find a window until then.
+  {
+    const auto view = ModeDialogView::Create();
+    const auto choice = RunModeDialog(*display.direct3d(), view.get());
+    if (!choice || !display.Init(*choice)) return 0;
+  }
 
   Timeline timeline;
   if (const std::string error = LoadShow(timeline); !error.empty()) {

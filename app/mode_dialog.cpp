@@ -85,8 +85,7 @@ bool ModeDialog::OnOk() {
   return true;
 }
 
-std::optional<ModeChoice> RunModeDialog(IDirect3D8& direct3d,
-                                        std::unique_ptr<ModeDialogView> view) {
+std::optional<ModeChoice> RunModeDialog(IDirect3D8& direct3d, ModeDialogView* view) {
   if (!view) {
     Display::ShowNoDirect3D();
     return std::nullopt;

@@ -37,4 +37,4 @@ class ModeDialog {
 
 // Runs the dialog on the view with the per-user settings: the choice on OK, none on Cancel. No
 // view (no screen to show it on) is told as a machine without Direct3D.
-std::optional<ModeChoice> RunModeDialog(IDirect3D8& direct3d, std::unique_ptr<ModeDialogView> view);
+std::optional<ModeChoice> RunModeDialog(IDirect3D8& direct3d, ModeDialogView* view);
