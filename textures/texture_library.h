@@ -29,8 +29,7 @@ class TextureLibrary {
 
   TextureLibrary(Display& display, RenderTargets& targets) : display_(display), targets_(targets) {}
 
-  // Loads from the player's archive; its failures to open pass through.
-  void Load();
+  // Loads the list and its images from the archive.
   void Load(Archive& archive);
   const TextureEntry* FindByName(std::string name) const;
   const TextureEntry* FindByIndex(std::int32_t index) const;

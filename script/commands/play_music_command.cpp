@@ -9,12 +9,15 @@ namespace {
 
 class PlayMusicCommand final : public Command {
  public:
-  explicit PlayMusicCommand(const ParamList& params)
-      : offset_(ParamAt(params, 0).integer), file_(NameOf(ParamAt(params, 1))) {}
+  PlayMusicCommand(const ParamList& params, const ShowServices& services)
+      : music_(*services.music),
+        offset_(ParamAt(params, 0).integer),
+        file_(NameOf(ParamAt(params, 1))) {}
   // Without sound the show runs silent on the counter clock.
-  void Execute() override { Music::Instance().Play(file_, offset_); }
+  void Execute() override { music_.Play(file_, offset_); }
 
  private:
+  Music& music_;
   std::int32_t offset_;
   std::string file_;
 };

@@ -7,11 +7,14 @@ namespace {
 
 class SetAutoClearCommand final : public Command {
  public:
-  explicit SetAutoClearCommand(const ParamList& params)
-      : slot_(ParamAt(params, 0).integer), on_(ParamAt(params, 1).integer != 0) {}
-  void Execute() override { RenderTargets::Instance().SetAutoClear(static_cast<UINT>(slot_), on_); }
+  SetAutoClearCommand(const ParamList& params, const ShowServices& services)
+      : targets_(*services.targets),
+        slot_(ParamAt(params, 0).integer),
+        on_(ParamAt(params, 1).integer != 0) {}
+  void Execute() override { targets_.SetAutoClear(static_cast<UINT>(slot_), on_); }
 
  private:
+  RenderTargets& targets_;
   std::int32_t slot_;
   bool on_;
 };

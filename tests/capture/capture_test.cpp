@@ -66,7 +66,7 @@ class TestFill final : public Effect {
 
 class TestFillFactory final : public EffectFactory {
  public:
-  std::unique_ptr<Effect> Create(const ParamList& params) const override {
+  std::unique_ptr<Effect> Create(const ParamList& params, const ShowServices&) const override {
     return std::make_unique<TestFill>(static_cast<D3DCOLOR>(params.at(0).integer),
                                       params.at(1).integer);
   }
