@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/clock.h"
-#include "app/display.h"
 #include "app/frame_loop.h"
-#include "app/music.h"
+#include "app/mode_dialog.h"
 #include "app/start_up.h"
-#include "app/system_counter.h"
 #include "platform/system/message_box.h"
+#include "stage/clock.h"
+#include "stage/display.h"
+#include "stage/music.h"
+#include "stage/system_counter.h"
 
 namespace {
 
@@ -42,7 +43,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   Display& display = Display::Instance();
-  if (!display.Init(ModeDialogView::Create())) return 0;
+  // Without Direct3D the display has told the user already.
+  if (!display.direct3d()) return 0;
+  // The dialog's window goes only once the show's window is up, so that the keys that closed the
+  // dialog still find a window until then.
+  {
+    const auto view = ModeDialogView::Create();
+    const auto choice = RunModeDialog(*display.direct3d(), view.get());
+    if (!choice || !display.Init(*choice)) return 0;
+  }
 
   Timeline timeline;
   if (const std::string error = LoadShow(timeline); !error.empty()) {

@@ -1,6 +1,6 @@
 # The engine is one library that every program and test links whole (demo_engine_whole), so the
 # static registration objects of commands and effects are never dropped by the linker.
-set(DEMO_ENGINE_FOLDERS archive script textures effects scene app)
+set(DEMO_ENGINE_FOLDERS archive stage script textures effects scene app)
 set(DEMO_ENGINE_SOURCES)
 foreach(folder IN LISTS DEMO_ENGINE_FOLDERS)
   file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "effects/effect_support.h"
 #include "script/effect.h"
 
 // Covers the viewport with a grid of thick black bars, five across and enough upright ones for
@@ -12,9 +13,10 @@
 // side, so that the pitch between them never divides by zero; an empty viewport draws nothing.
 class ThickGrid final : public Effect {
  public:
-  explicit ThickGrid(const ParamList& params);
+  ThickGrid(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
 
  private:
+  EffectOutput output_;
   std::int32_t duration_;
 };

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "app/display.h"
 #include "platform/d3d8.h"
 #include "scene/animation_tracks.h"
+#include "stage/display.h"
 
 // A scene light: a D3DLIGHT8 set once, whose position (and direction) follow tracks. Lights stay
 // set and enabled after the scene's render.

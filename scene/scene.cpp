@@ -14,10 +14,10 @@ const RegisterEffect registration("Scene", factory);
 
 }  // namespace
 
-Scene::Scene(const ParamList& params) {
+Scene::Scene(const ParamList& params, const ShowServices& services) : world_(services) {
   ByteReader reader;
   // A file the archive lacks leaves the buffer empty, which the load reports as damaged.
-  Archive::LoadFile(std::string(NameOf(ParamAt(params, 0))), reader.buffer);
+  services.archive->Load(std::string(NameOf(ParamAt(params, 0))), reader.buffer);
   world_.Load(reader, ParamAt(params, 2).real);
   world_.fogEnd = ParamAt(params, 1).real;
   world_.fogDensity = ParamAt(params, 3).real;

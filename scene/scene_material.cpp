@@ -1,6 +1,6 @@
 #include "scene/scene_material.h"
 
-#include "scene/scene_shared.h"
+#include "stage/display.h"
 
 namespace {
 
@@ -13,18 +13,18 @@ SceneMaterial::SceneMaterial(const D3DCOLORVALUE& colour) {
   material_.Ambient = colour;
 }
 
-void SceneMaterial::SetFrom(const MaterialRecord& record) {
+void SceneMaterial::SetFrom(const MaterialRecord& record, const TextureLibrary& textures) {
   material_.Diffuse = Opaque(record.diffuse);
   material_.Ambient = Opaque(record.ambient);
   material_.Specular = Opaque(record.specular);
   material_.Emissive = Opaque(record.emissive);
   material_.Power = record.power;
-  texture_ = TextureLibrary::Instance().FindByIndex(record.textureNumber);
+  texture_ = textures.FindByIndex(record.textureNumber);
 }
 
-void SceneMaterial::Apply(Display& display) const {
-  if (materialOverride) return;
-  IDirect3DDevice8* device = display.device();
+void SceneMaterial::Apply(const SceneFrame& frame) const {
+  if (frame.materialOverride) return;
+  IDirect3DDevice8* device = frame.display.device();
   if (texture_) {
     if (texture_->blendMode == 1) {
       device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/display.h"
 #include "platform/d3d8.h"
 #include "scene/scene_file.h"
+#include "scene/scene_shared.h"
 #include "textures/texture_library.h"
 
 // The material and texture state a mesh or flare draws with.
@@ -10,13 +10,14 @@ class SceneMaterial {
  public:
   // Diffuse and ambient the colour, nothing else, no texture.
   explicit SceneMaterial(const D3DCOLORVALUE& colour);
-  // Replaces every field from a material record of the scene file.
-  void SetFrom(const MaterialRecord& record);
+  // Replaces every field from a material record of the scene file, the texture by its index in
+  // the library.
+  void SetFrom(const MaterialRecord& record, const TextureLibrary& textures);
   void SetTexture(const TextureEntry* entry) { texture_ = entry; }
   // A texture whose blend mode is not 0 puts its object in the blended pass.
   bool IsOpaque() const { return texture_ == nullptr || texture_->blendMode == 0; }
   // Leaves the device alone while a wireframe scene draws.
-  void Apply(Display& display) const;
+  void Apply(const SceneFrame& frame) const;
 
   const D3DMATERIAL8& material() const { return material_; }
   const TextureEntry* texture() const { return texture_; }

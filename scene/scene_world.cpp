@@ -11,7 +11,19 @@
 #include "scene/mesh.h"
 #include "scene/scene_file.h"
 #include "scene/scene_shared.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 #include "textures/texture_library.h"
+
+SceneWorld::SceneWorld(const ShowServices& services)
+    : SceneWorld(services,
+                 {services.display->device(), services.display->softwareVertexProcessing()}) {}
+
+SceneWorld::SceneWorld(const ShowServices& services, const BufferDevice& buffers)
+    : display_(*services.display),
+      targets_(*services.targets),
+      textures_(*services.textures),
+      buffers_(buffers) {}
 
 // The working values of the object record being read.
 struct SceneWorld::Record {
@@ -146,7 +158,7 @@ void SceneWorld::Place(Record& record, float flareSize) {
     case kFlareOrPointLightKind:
       if (subkind == kFlareSubkind) {
         SceneMaterial material(record.colour);
-        material.SetTexture(TextureLibrary::Instance().FindByName("flare.bmp"));
+        material.SetTexture(textures_.FindByName("flare.bmp"));
         auto flare = std::make_unique<Flare>(record.tracks.position, flareSize, material);
         (flare->IsOpaque() ? opaque_ : blended_).push_back(std::move(flare));
       } else {
@@ -179,7 +191,7 @@ void SceneWorld::PlaceMesh(Record& record) {
   SceneMaterial material(record.colour);
   const std::int32_t number = record.header.materialNumber;
   if (number >= 0 && number < static_cast<std::int32_t>(materials_.size())) {
-    material.SetFrom(materials_[static_cast<std::size_t>(number)]);
+    material.SetFrom(materials_[static_cast<std::size_t>(number)], textures_);
   }
   std::unique_ptr<Mesh> mesh;
   if (!record.vertices.empty()) {
@@ -200,7 +212,7 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
   if (elapsed >= duration_) return false;
   const float frameTime = static_cast<float>(elapsed) * frameRate_ * 0.001f;
   SceneMatrixStack().LoadIdentity();
-  RenderTargets::Instance().Select(slot, clearColour);
+  targets_.Select(slot, clearColour);
   IDirect3DDevice8* device = display_.device();
   device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   SetRenderStates();
@@ -214,17 +226,13 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
     blue.Ambient = {0, 0, 1, 1};
     blue.Specular = {0, 0, 0, 1};
     device->SetMaterial(&blue);
-    materialOverride = true;
   }
-  SetupCamera(frameTime, fogEnd > 0 ? fogEnd : kMaxRange);
+  const CameraBasis camera = SetupCamera(frameTime, fogEnd > 0 ? fogEnd : kMaxRange);
   for (std::size_t i = 0; i < lights_.size(); ++i) {
     lights_[i]->Apply(frameTime, static_cast<DWORD>(i), display_);
   }
-  DrawObjects(frameTime);
-  if (wireframe) {
-    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
-    materialOverride = false;
-  }
+  DrawObjects({frameTime, display_, wireframe, camera});
+  if (wireframe) device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
   if (fogEnd > 0) device->SetRenderState(D3DRS_FOGENABLE, FALSE);
   return true;
 }
@@ -254,18 +262,18 @@ void SceneWorld::SetFog() {
   device->SetRenderState(D3DRS_FOGDENSITY, FloatBits(-fogDensity));
 }
 
-void SceneWorld::DrawObjects(float frameTime) {
-  for (auto& object : opaque_) object->Draw(frameTime, display_);
+void SceneWorld::DrawObjects(const SceneFrame& frame) {
+  for (auto& object : opaque_) object->Draw(frame);
   if (blended_.empty()) return;
   IDirect3DDevice8* device = display_.device();
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-  for (auto& object : blended_) object->Draw(frameTime, display_);
+  for (auto& object : blended_) object->Draw(frame);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
-void SceneWorld::SetupCamera(float frameTime, float farPlane) {
+CameraBasis SceneWorld::SetupCamera(float frameTime, float farPlane) {
   const D3DXVECTOR3 eye = eye_.Evaluate(frameTime);
   D3DXVECTOR3 target = target_.Evaluate(frameTime);
   if (target.x == eye.x && target.y == eye.y && target.z == eye.z) target.y += 1.0f;
@@ -274,10 +282,9 @@ void SceneWorld::SetupCamera(float frameTime, float farPlane) {
   D3DXMATRIX view;
   D3DXMatrixLookAtRH(&view, &eye, &target, &up);
   device->SetTransform(D3DTS_VIEW, &view);
-  RenderTargets& targets = RenderTargets::Instance();
   D3DXMATRIX projection;
   D3DXMatrixPerspectiveFovRH(&projection, fieldOfView_.Evaluate(frameTime),
-                             targets.AspectRatio(targets.Current()), 1.0f, farPlane);
+                             targets_.AspectRatio(targets_.Current()), 1.0f, farPlane);
   device->SetTransform(D3DTS_PROJECTION, &projection);
 
   const D3DXVECTOR3 toTarget{target.x - eye.x, target.y - eye.y, target.z - eye.z};
@@ -286,7 +293,9 @@ void SceneWorld::SetupCamera(float frameTime, float farPlane) {
   D3DXVECTOR3 side;
   D3DXVec3Cross(&side, &up, &forward);
   D3DXVec3Normalize(&side, &side);
-  D3DXVec3Cross(&cameraBasis.vertical, &side, &forward);
-  cameraBasis.side = side;
-  cameraBasis.back = {-forward.x, -forward.y, -forward.z};
+  CameraBasis basis;
+  D3DXVec3Cross(&basis.vertical, &side, &forward);
+  basis.side = side;
+  basis.back = {-forward.x, -forward.y, -forward.z};
+  return basis;
 }

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/display.h"
 #include "archive/byte_reader.h"
 #include "platform/d3d8.h"
 #include "scene/animation_tracks.h"
@@ -12,6 +11,8 @@
 #include "scene/mesh.h"
 #include "scene/scene_file.h"
 #include "scene/scene_object.h"
+#include "scene/scene_shared.h"
+#include "script/show_services.h"
 
 // One animated 3D scene as read from its scene file: the camera's tracks, the lights in file
 // order (their device indices) and the objects of the opaque and the blended pass, with the
@@ -22,11 +23,10 @@
 // faces forward, so such a scene still shows what lies in front of the origin.
 class SceneWorld {
  public:
-  explicit SceneWorld(Display& display = Display::Instance())
-      : SceneWorld(display, {display.device(), display.softwareVertexProcessing()}) {}
+  // On the show's display, render targets and texture library.
+  explicit SceneWorld(const ShowServices& services);
   // Buffers on a device of its own: for reading scenes without drawing them.
-  SceneWorld(Display& display, const BufferDevice& buffers)
-      : display_(display), buffers_(buffers) {}
+  SceneWorld(const ShowServices& services, const BufferDevice& buffers);
 
   // Reads a scene file from the reader's position, building every object as its record is read.
   // Throws the failure's text: "Damaged data" for anything short or inconsistent (a count beyond
@@ -38,8 +38,8 @@ class SceneWorld {
   // Draws the scene at elapsed milliseconds into the slot; false, drawing nothing, once the
   // elapsed time has reached the duration.
   bool Render(UINT slot, std::int32_t elapsed);
-  // View and projection at the frame time, and the camera basis for flares.
-  void SetupCamera(float frameTime, float farPlane);
+  // View and projection at the frame time; returns the camera basis for flares.
+  CameraBasis SetupCamera(float frameTime, float farPlane);
 
   std::int32_t duration() const { return duration_; }
   std::int32_t materialCount() const { return materialCount_; }
@@ -67,9 +67,11 @@ class SceneWorld {
   void PlaceMesh(Record& record);
   void SetRenderStates();
   void SetFog();
-  void DrawObjects(float frameTime);
+  void DrawObjects(const SceneFrame& frame);
 
   Display& display_;
+  RenderTargets& targets_;
+  const TextureLibrary& textures_;
   BufferDevice buffers_;
   VectorTrack eye_{D3DXVECTOR3{0, 0, 0}};
   VectorTrack target_{D3DXVECTOR3{0, 0, 0}};

@@ -39,8 +39,6 @@ TextureLibrary& TextureLibrary::Instance() {
   return library;
 }
 
-void TextureLibrary::Load() { Load(Archive::Instance()); }
-
 void TextureLibrary::Load(Archive& archive) {
   ByteBuffer script;
   archive.Load("textures.script", script);

@@ -7,15 +7,17 @@ namespace {
 
 class SetEffectParamCommand final : public Command {
  public:
-  explicit SetEffectParamCommand(const ParamList& params)
-      : layer_(ParamAt(params, 0).integer),
+  SetEffectParamCommand(const ParamList& params, const ShowServices& services)
+      : layers_(*services.layers),
+        layer_(ParamAt(params, 0).integer),
         number_(ParamAt(params, 1).integer),
         value_(ParamAt(params, 2).integer) {}
   void Execute() override {
-    if (Effect* effect = LayerEffect(layer_)) effect->SetParam(number_, value_);
+    if (Effect* effect = LayerEffect(layers_, layer_)) effect->SetParam(number_, value_);
   }
 
  private:
+  LayerTable& layers_;
   std::int32_t layer_;
   std::int32_t number_;
   std::int32_t value_;

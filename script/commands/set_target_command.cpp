@@ -7,13 +7,16 @@ namespace {
 
 class SetTargetCommand final : public Command {
  public:
-  explicit SetTargetCommand(const ParamList& params)
-      : layer_(ParamAt(params, 0).integer), slot_(ParamAt(params, 1).integer) {}
+  SetTargetCommand(const ParamList& params, const ShowServices& services)
+      : layers_(*services.layers),
+        layer_(ParamAt(params, 0).integer),
+        slot_(ParamAt(params, 1).integer) {}
   void Execute() override {
-    if (Effect* effect = LayerEffect(layer_)) effect->target = slot_;
+    if (Effect* effect = LayerEffect(layers_, layer_)) effect->target = slot_;
   }
 
  private:
+  LayerTable& layers_;
   std::int32_t layer_;
   std::int32_t slot_;
 };

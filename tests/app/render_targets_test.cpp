@@ -1,4 +1,4 @@
-#include "app/render_targets.h"
+#include "stage/render_targets.h"
 
 #include <gtest/gtest.h>
 

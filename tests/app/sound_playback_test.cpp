@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/music.h"
+#include "stage/music.h"
 #include "support/temp_dir.h"
 
 namespace {

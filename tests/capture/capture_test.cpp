@@ -12,9 +12,9 @@
 #include <optional>
 #include <sstream>
 
-#include "app/display.h"
-#include "app/render_targets.h"
 #include "script/effect_registry.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 #include "support/png_pixels.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -66,7 +66,7 @@ class TestFill final : public Effect {
 
 class TestFillFactory final : public EffectFactory {
  public:
-  std::unique_ptr<Effect> Create(const ParamList& params) const override {
+  std::unique_ptr<Effect> Create(const ParamList& params, const ShowServices&) const override {
     return std::make_unique<TestFill>(static_cast<D3DCOLOR>(params.at(0).integer),
                                       params.at(1).integer);
   }

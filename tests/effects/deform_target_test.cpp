@@ -61,11 +61,11 @@ TEST_F(DeformTargetTest, GridMovesBetweenTheEasings) {
 }
 
 TEST_F(DeformTargetTest, AmplitudeEasesInAndOut) {
-  const DeformTarget shortOne(Params({Int(1), Int(3000)}));
+  const DeformTarget shortOne(Params({Int(1), Int(3000)}), PlayerShowServices());
   EXPECT_FLOAT_EQ(shortOne.Amplitude(1000), 0.005f);
   EXPECT_FLOAT_EQ(shortOne.Amplitude(1001), 0.009995f);
   EXPECT_FLOAT_EQ(shortOne.Amplitude(3000), 0.0f);
-  const DeformTarget longOne(Params({Int(1), Int(10000)}));
+  const DeformTarget longOne(Params({Int(1), Int(10000)}), PlayerShowServices());
   EXPECT_FLOAT_EQ(longOne.Amplitude(0), 0.0f);
   EXPECT_FLOAT_EQ(longOne.Amplitude(1000), 0.005f);
   EXPECT_FLOAT_EQ(longOne.Amplitude(5000), 0.01f);

@@ -48,7 +48,7 @@ void EffectTest::SetUp() {
 
 std::unique_ptr<Effect> EffectTest::Make(const std::string& name, const ParamList& params,
                                          std::int32_t target) {
-  auto effect = EffectRegistry::Instance().Create(name, params, 0);
+  auto effect = EffectRegistry::Instance().Create(name, params, 0, PlayerShowServices());
   if (effect) effect->target = target;
   return effect;
 }

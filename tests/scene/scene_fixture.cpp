@@ -30,7 +30,7 @@ void SceneTest::SetUp() {
 SceneWorld SceneTest::Loaded(const SceneFileWriter& file, float flareSize) {
   ByteReader reader;
   reader.buffer = file.Bytes();
-  SceneWorld world;
+  SceneWorld world(PlayerShowServices());
   world.Load(reader, flareSize);
   return world;
 }
@@ -39,7 +39,7 @@ std::string SceneTest::LoadFailureText(const std::vector<std::uint8_t>& bytes) {
   ByteReader reader;
   reader.buffer = bytes;
   try {
-    SceneWorld world;
+    SceneWorld world(PlayerShowServices());
     world.Load(reader, 1.0f);
   } catch (const std::exception& failure) {
     return failure.what();

@@ -95,7 +95,7 @@ std::unique_ptr<Effect> MakeScene(const std::string& file, float fogEnd = 0, flo
   return EffectRegistry::Instance().Create("Scene",
                                            {Param::FromText(file), Param::FromReal(fogEnd),
                                             Param::FromReal(flareSize), Param::FromReal(0)},
-                                           0);
+                                           0, PlayerShowServices());
 }
 
 }  // namespace

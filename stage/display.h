@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/d3d8.h"
+#include "platform/window.h"
+#include "stage/mode_choice.h"
+
+// Everything that ties the show to the screen: the Direct3D object, the one window and the
+// device, with the presentation parameters it was made with.
+class Display {
+ public:
+  // The process's display, whose creation makes the Direct3D object.
+  static Display& Instance();
+
+  Display();
+  ~Display() { Shutdown(); }
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  // A full-screen window and device in the mode the player's dialog chose. False on every
+  // failure; the failures have shown their messages.
+  bool Init(const ModeChoice& choice);
+  // For captures and tests: no dialog, a hidden window and a device with a back buffer of this
+  // size, in the desktop's format, that presents without waiting for a retrace.
+  bool InitOffScreen(UINT width, UINT height);
+  // True on success and when there is no device.
+  bool Reset();
+  // Releases the device, the window and the Direct3D object, each once.
+  void Shutdown();
+
+  // The first depth-stencil format the adapter takes with the display format, stencil formats
+  // first; D3DFMT_D16 with a message when there is none.
+  static D3DFORMAT ChooseDepthFormat(IDirect3D8& direct3d, UINT adapter, D3DFORMAT displayFormat,
+                                     HWND owner);
+  // The message of a machine without Direct3D, also shown when there is no screen for the
+  // mode dialog.
+  static void ShowNoDirect3D();
+  // Waiting for one retrace when the device can, else the first interval it offers, else none.
+  static UINT ChoosePresentationInterval(const D3DCAPS8& caps);
+
+  IDirect3D8* direct3d() const { return direct3d_.get(); }
+  IDirect3DDevice8* device() const { return device_.get(); }
+  HWND window() const { return window_.get(); }
+  const D3DPRESENT_PARAMETERS& presentParameters() const { return presentParameters_; }
+  const D3DCAPS8& caps() const { return caps_; }
+  bool softwareVertexProcessing() const { return softwareVertexProcessing_; }
+
+ private:
+  bool CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, WindowMode windowMode);
+
+  std::unique_ptr<NativeWindow> window_;
+  Ref<IDirect3D8> direct3d_;
+  Ref<IDirect3DDevice8> device_;
+  D3DPRESENT_PARAMETERS presentParameters_{};
+  D3DCAPS8 caps_{};
+  bool softwareVertexProcessing_ = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/sound/sound_library.h"
+#include "stage/clock_sources.h"
+
+// The show's one piece of music, loaded from a file on disk, and the time it has reached: the
+// show time at its start plus what has been heard of it.
+class Music : public MusicTime {
+ public:
+  // The process's music, on the process's sound library.
+  static Music& Instance();
+
+  explicit Music(SoundLibrary& sound) : sound_(sound) {}
+
+  // Starts the sound output; without a sound device the show runs silent on the counter clock.
+  bool Init();
+  // Stops any earlier music, then loads and plays this one; offset is the show time of its start.
+  bool Play(const std::string& file, std::int32_t offset);
+  void SetPaused(bool pause) override;
+  std::int32_t Time() override;
+  void Stop();
+  // Closes the sound library at shutdown, after Stop.
+  void Free();
+
+ private:
+  SoundLibrary& sound_;
+  std::int32_t offset_ = 0;
+  SoundLibrary::Handle sample_ = 0;
+  SoundLibrary::Handle channel_ = 0;
+};
