@@ -45,3 +45,8 @@ void Clock::TogglePause() {
   // Resuming continues from the frozen time instead of jumping over the pause.
   if (!paused_) base_ = Minus(CounterMilliseconds(), last_);
 }
+
+void Clock::Seek(std::int32_t t) {
+  last_ = t;
+  base_ = Minus(CounterMilliseconds(), t);
+}

@@ -16,6 +16,9 @@ class Clock final : public ShowClock {
   void Start() override;
   std::int32_t Now() override;
   void TogglePause() override;
+  // Makes the time now t, running or paused; music that plays stays the master once it has been
+  // moved to t as well.
+  void Seek(std::int32_t t);
 
   bool paused() const { return paused_; }
 

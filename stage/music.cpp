@@ -1,5 +1,7 @@
 #include "stage/music.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::uint32_t kFrequency = 44100;
 // 1 764 bytes of sound per 10 milliseconds.
@@ -22,6 +24,13 @@ bool Music::Play(const std::string& file, std::int32_t offset) {
   sample_ = sound_.SampleLoad(file, 1);
   channel_ = sound_.SamplePlay(sample_);
   return channel_ != 0;
+}
+
+void Music::Seek(std::int32_t t) {
+  if (channel_ == 0) return;
+  const std::int64_t into = std::max<std::int64_t>(std::int64_t{t} - offset_, 0);
+  sound_.ChannelSetPosition(channel_,
+                            static_cast<std::uint64_t>(into) * kBytesPer10Milliseconds / 10);
 }
 
 void Music::SetPaused(bool pause) {

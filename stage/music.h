@@ -19,6 +19,9 @@ class Music : public MusicTime {
   bool Init();
   // Stops any earlier music, then loads and plays this one; offset is the show time of its start.
   bool Play(const std::string& file, std::int32_t offset);
+  // Moves music that plays to where it is at show time t: t less its offset, from its start
+  // when t lies before it. Without music nothing happens.
+  void Seek(std::int32_t t);
   void SetPaused(bool pause) override;
   std::int32_t Time() override;
   void Stop();

@@ -167,9 +167,17 @@ std::uint64_t SdlSoundLibrary::ChannelGetPosition(Handle channel) {
   const SdlAudioLock lock(device_);
   const auto found = channels_.find(channel);
   if (found == channels_.end()) return kNoPosition;
-  const std::uint64_t heard = HeardFrames();
-  const std::uint64_t start = found->second.startFrame;
-  return (heard > start ? heard - start : 0) * kOutputChannels * sizeof(std::int16_t);
+  const auto played = static_cast<std::int64_t>(HeardFrames() - found->second.startFrame);
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(played, 0)) * kOutputChannels *
+         sizeof(std::int16_t);
+}
+
+bool SdlSoundLibrary::ChannelSetPosition(Handle channel, std::uint64_t position) {
+  const SdlAudioLock lock(device_);
+  const auto found = channels_.find(channel);
+  if (found == channels_.end()) return false;
+  found->second.startFrame = mixedFrames_ - position / (kOutputChannels * sizeof(std::int16_t));
+  return true;
 }
 
 bool SdlSoundLibrary::SampleStop(Handle sample) {

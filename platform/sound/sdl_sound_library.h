@@ -22,6 +22,7 @@ class SdlSoundLibrary final : public SoundLibrary {
   Handle SamplePlay(Handle sample) override;
   std::uint64_t ChannelGetPosition(Handle channel) override;
   bool SampleStop(Handle sample) override;
+  bool ChannelSetPosition(Handle channel, std::uint64_t position) override;
   bool SampleFree(Handle sample) override;
   bool Free() override;
 
@@ -32,7 +33,9 @@ class SdlSoundLibrary final : public SoundLibrary {
   };
   struct Channel {
     Handle sample = 0;
-    std::uint64_t startFrame = 0;  // the output frame at which it began
+    // The output frame at which its sound's start would have been mixed; arithmetic on it wraps,
+    // so that a channel moved past the frames mixed so far starts "before" frame 0.
+    std::uint64_t startFrame = 0;
   };
 
   static void Callback(void* self, Uint8* stream, int length);

@@ -37,6 +37,9 @@ class SoundLibrary {
   // buffering. Past the end of the sound the position goes on counting silence, so that a
   // clock that follows it keeps running.
   virtual std::uint64_t ChannelGetPosition(Handle channel) = 0;
+  // Moves a playing channel to a position in bytes of its sound, from where it goes on playing
+  // (the preview's seek); false for a channel that does not play.
+  virtual bool ChannelSetPosition(Handle channel, std::uint64_t position) = 0;
   // Stops the sample's playing channels.
   virtual bool SampleStop(Handle sample) = 0;
   virtual bool SampleFree(Handle sample) = 0;

@@ -60,6 +60,22 @@ TEST_F(ClockTest, PauseFreezesTheLastReadingAndResumesFromIt) {
   EXPECT_EQ(music.pauses, (std::vector<bool>{true, false}));
 }
 
+// The preview's seek: running, the time goes on from the new one; paused, it stays there.
+TEST_F(ClockTest, SeekMovesTheTimeRunningOrPaused) {
+  clock.Start();
+  counter.AdvanceMilliseconds(700);
+  clock.Seek(20000);
+  counter.AdvanceMilliseconds(30);
+  EXPECT_EQ(clock.Now(), 20030);
+  clock.TogglePause();
+  clock.Seek(5000);
+  counter.AdvanceMilliseconds(400);
+  EXPECT_EQ(clock.Now(), 5000);
+  clock.TogglePause();
+  counter.AdvanceMilliseconds(20);
+  EXPECT_EQ(clock.Now(), 5020);
+}
+
 TEST_F(ClockTest, PauseBeforeTheFirstReadingFreezesZero) {
   clock.Start();
   counter.AdvanceMilliseconds(300);

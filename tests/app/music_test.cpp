@@ -23,6 +23,10 @@ class ScriptedSound : public SoundLibrary {
     return sample == 0 ? 0 : 100 + sample;
   }
   std::uint64_t ChannelGetPosition(Handle) override { return position; }
+  bool ChannelSetPosition(Handle channel, std::uint64_t to) override {
+    position = to;
+    return Record("ChannelSetPosition " + std::to_string(channel) + " " + std::to_string(to));
+  }
   bool SampleStop(Handle sample) override { return Record("SampleStop " + std::to_string(sample)); }
   bool SampleFree(Handle sample) override { return Record("SampleFree " + std::to_string(sample)); }
   bool Free() override { return Record("Free"); }
@@ -35,6 +39,19 @@ class ScriptedSound : public SoundLibrary {
   std::uint64_t position = 0;
   Handle lastSample = 0;
 };
+
+// A seek moves the music to where the clock would have it: the show time less the offset.
+TEST(Music, SeekPlaysFromTheShowTimeLessTheOffset) {
+  ScriptedSound sound;
+  Music music(sound);
+  music.Seek(9000);  // no music: nothing to move
+  ASSERT_TRUE(music.Play("song.ogg", 5000));
+  music.Seek(7000);
+  EXPECT_EQ(sound.calls.back(), "ChannelSetPosition 101 352800");
+  EXPECT_EQ(music.Time(), 7000);
+  music.Seek(4000);  // before the music's start: from its beginning
+  EXPECT_EQ(sound.calls.back(), "ChannelSetPosition 101 0");
+}
 
 // 176 400 bytes make a second; the division drops the remainder.
 TEST(Music, TimeIsOffsetPlusHeardMilliseconds) {

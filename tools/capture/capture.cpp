@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/frame_loop.h"
+#include "app/show_seek.h"
 #include "app/start_up.h"
 #include "archive/archive.h"
 #include "platform/system/message_box.h"
@@ -29,6 +30,7 @@
 #include "tools/capture/video_encoder.h"
 #include "tools/common/printable.h"
 #include "tools/common/progress_bar.h"
+#include "tools/show_build/show_build.h"
 
 namespace {
 
@@ -99,13 +101,13 @@ class DrawTraceFile {
 
 // A time asked for with --at that the show ended before is not a success: each is named.
 int ReportTimesNeverReached(const std::set<std::int32_t>& asked,
-                            const std::set<std::int32_t>& written, std::int32_t end) {
+                            const std::set<std::int32_t>& written) {
   int status = 0;
   for (const std::int32_t time : asked) {
     if (written.contains(time)) continue;
     std::fprintf(stderr,
-                 "demo-capture: the show ended after %d ms; nothing was written for --at %d\n", end,
-                 time);
+                 "demo-capture: the show has ended by %d ms; nothing was written for --at %d\n",
+                 time, time);
     status = 1;
   }
   return status;
@@ -128,8 +130,12 @@ int RunCapture(const CaptureOptions& options) {
   if (!out.empty()) std::filesystem::create_directories(out, error);
   // Opened before the show's folder is entered, and closed after the show has shut down.
   const DrawTraceFile trace(options.trace);
-  std::filesystem::current_path(options.folder, error);
-  if (error) throw std::runtime_error("cannot enter " + options.folder + ": " + error.message());
+  // A show folder is built first, into a folder of its own that the capture plays from.
+  std::optional<ScratchBuild> built;
+  if (IsShowFolder(options.folder)) built.emplace(options.folder);
+  const std::string folder = built ? built->folder() : options.folder;
+  std::filesystem::current_path(folder, error);
+  if (error) throw std::runtime_error("cannot enter " + folder + ": " + error.message());
 
   // Unattended: messages go to standard error only, and the music plays to no device.
   ShowMessageBoxes(false);
@@ -161,6 +167,7 @@ int RunCapture(const CaptureOptions& options) {
     sink = std::make_unique<PngFrameWriter>(out);
   }
 
+  SeekShow(timeline, Music::Instance(), plan.current());
   StepClock clock(plan);
   FrameLoop loop(timeline, clock, display, RenderTargets::Instance(), LayerTable::Instance());
   // The show's end is known only when it comes; until then the bar counts to the last time
@@ -168,10 +175,11 @@ int RunCapture(const CaptureOptions& options) {
   const std::int32_t last = plan.Last().value_or(outline.lastCommand);
   ProgressBar progress(options.progress && last > 0);
   std::set<std::int32_t> written;
-  std::int32_t lastDrawn = 0;
   loop.onFrameDrawn = [&](std::int32_t time) {
-    lastDrawn = time;
     if (!plan.Writes(time)) return;
+    // A frame after which nothing plays drew no effect: an asked time past the show's end.
+    const bool ended = timeline.Finished() && !LayerTable::Instance().AnyActive();
+    if (ended && time > 0 && options.at.contains(time)) return;
     sink->Write(BackBufferLock(display.device()).pixels(), time);
     written.insert(time);
   };
@@ -195,5 +203,5 @@ int RunCapture(const CaptureOptions& options) {
     throw std::runtime_error(video.empty() ? "interrupted"
                                            : "interrupted; " + video + " was not written");
   }
-  return ReportTimesNeverReached(options.at, written, lastDrawn);
+  return ReportTimesNeverReached(options.at, written);
 }

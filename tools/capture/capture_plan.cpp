@@ -5,7 +5,7 @@
 
 CapturePlan::CapturePlan(int fps, std::set<std::int32_t> at, std::optional<std::int32_t> from,
                          std::optional<std::int32_t> to)
-    : fps_(fps), at_(std::move(at)), from_(from), to_(to) {}
+    : fps_(fps), at_(std::move(at)), from_(from), to_(to), current_(First()) {}
 
 std::int32_t CapturePlan::Step(std::int64_t index) const {
   const std::int64_t time = index * 1000 / fps_;

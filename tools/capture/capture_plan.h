@@ -4,10 +4,13 @@
 #include <optional>
 #include <set>
 
-// Which show times a capture renders and which of them it writes: steps of 1000 / fps
-// milliseconds from 0, and every time asked for with --at, which the clock also stops at
-// exactly. With --at, those times are written; with --from and --to, every rendered time in
-// that span; with neither, every step.
+// Which show times a capture renders and which of them it writes. It starts at the first time
+// to write, which the show is brought to by a seek, and goes on in steps of 1000 / fps
+// milliseconds and every time asked for with --at, which the clock also stops at exactly. The
+// frames between two times asked for are drawn, as the player draws them: device state that an
+// effect leaves behind (a scene's lights) carries from frame to frame. With --at, those times
+// are written; with --from and --to, every rendered time in that span; with neither, every
+// step.
 class CapturePlan {
  public:
   CapturePlan(int fps, std::set<std::int32_t> at, std::optional<std::int32_t> from,
@@ -30,5 +33,5 @@ class CapturePlan {
   std::set<std::int32_t> at_;
   std::optional<std::int32_t> from_, to_;
   std::int64_t step_ = 0;
-  std::int32_t current_ = 0;
+  std::int32_t current_;
 };

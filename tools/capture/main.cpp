@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/capture/capture.h"
-#include "tools/common/arguments.h"
+#include "tools/common/tool_main.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr std::string_view kUsage =
     "                    --video FILE.mp4\n"
     "       demo-capture [--dir DIR] [--size WxH] [--fps N] [--at MS]... [--from MS --to MS]\n"
     "                    --no-write [--trace FILE]\n"
-    "Renders the show in DIR (default: the current folder) off screen and writes\n"
+    "Renders the show in DIR (default: the current folder: a built show, or a show folder\n"
+    "that is built first) off screen and writes\n"
     "OUTDIR/frame_<MS>.png (MS zero-padded to 7 digits) of the whole back buffer, or a\n"
     "video of the pictures with the show's music (H.264 and AAC, through ffmpeg).\n\n"
     "  --size WxH     back-buffer size (default 640x480; even for a video)\n"
@@ -38,12 +39,9 @@ CaptureOptions Parse(Arguments& arguments) {
   CaptureOptions options;
   options.folder = arguments.Option("--dir").value_or(".");
   if (const auto size = arguments.Option("--size")) {
-    const auto x = size->find('x');
-    if (x == std::string::npos) throw UsageError("--size takes WIDTHxHEIGHT");
-    options.width =
-        static_cast<std::uint32_t>(ParseNumber(size->substr(0, x), 1, 8192, "the width"));
-    options.height =
-        static_cast<std::uint32_t>(ParseNumber(size->substr(x + 1), 1, 8192, "the height"));
+    const PictureSize picture = ParsePictureSize(*size, 1);
+    options.width = picture.width;
+    options.height = picture.height;
   }
   if (const auto fps = arguments.Option("--fps"))
     options.fps = static_cast<int>(ParseNumber(*fps, 1, 1000, "--fps"));
@@ -80,19 +78,6 @@ CaptureOptions Parse(Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> list(argv + 1, argv + argc);
-  Arguments arguments{std::span<const std::string_view>(list)};
-  try {
-    if (arguments.Flag("--help", "-h")) {
-      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-      return 0;
-    }
-    return RunCapture(Parse(arguments));
-  } catch (const UsageError& error) {
-    std::fprintf(stderr, "demo-capture: %s\n\n%.*s", error.what(), static_cast<int>(kUsage.size()),
-                 kUsage.data());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "demo-capture: %s\n", error.what());
-  }
-  return 1;
+  return RunToolMain("demo-capture", kUsage, argc, argv,
+                     [](Arguments& arguments) { return RunCapture(Parse(arguments)); });
 }

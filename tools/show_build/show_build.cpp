@@ -1,7 +1,5 @@
 #include "tools/show_build/show_build.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -10,6 +8,7 @@
 #include "tools/scene_builder/scene_description.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/texture_list.h"
+#include "tools/show_build/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -35,30 +34,6 @@ std::vector<std::uint8_t> Compile(const ShowFolderFile& file) {
       throw std::logic_error(file.path + " is not compiled");
   }
 }
-
-// A folder of its own under the system's temporary folder, removed with what it holds.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "demotool-build-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot make a temporary folder in " +
-                               fs::temp_directory_path().string());
-    }
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Where a music file of the show goes beside the archive.
 fs::path MusicDestination(const std::string& output, const ShowFolderFile& music) {
@@ -157,4 +132,11 @@ void BuildShow(const std::string& folder, const std::string& output, const PackO
   }
   fs::create_directories(outputFolder, error);
   WriteFileAtomically(output, archive);
+}
+
+ScratchBuild::ScratchBuild(const std::string& showFolder) {
+  PackOptions options;
+  options.store = true;  // a build to play at once: packing would only cost time
+  BuildShow(showFolder, (scratch_.path() / "demo.dat").string(), options);
+  folder_ = scratch_.path().string();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/packer/pack_job.h"
+#include "tools/show_build/scratch_folder.h"
 #include "tools/show_build/show_folder.h"
 
 // A show folder turned into what its archive holds: the compiled entries in memory, the files
@@ -42,3 +43,15 @@ std::vector<std::uint8_t> PackShow(const CompiledShow& show, const PackOptions& 
 // archive is replaced last, and only once it is complete.
 void BuildShow(const std::string& folder, const std::string& output, const PackOptions& options,
                std::vector<PackedEntry>* report = nullptr, const PackProgress& progress = {});
+
+// A show folder built into a private temporary folder, demo.dat with its music beside it, for a
+// program that plays it there; removed with the object. Throws the build's mistakes.
+class ScratchBuild {
+ public:
+  explicit ScratchBuild(const std::string& showFolder);
+  const std::string& folder() const { return folder_; }
+
+ private:
+  ScratchFolder scratch_;
+  std::string folder_;
+};

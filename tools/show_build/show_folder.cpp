@@ -111,7 +111,5 @@ std::vector<ShowFolderFile> ScanShowFolder(const std::string& folder,
 
 bool IsShowFolder(const std::string& path) {
   std::error_code error;
-  if (!fs::is_directory(path, error)) return false;
-  return fs::exists(fs::path(path) / "timeline.txt", error) ||
-         !fs::exists(fs::path(path) / "demo.dat", error);
+  return fs::is_directory(path, error) && fs::exists(fs::path(path) / "timeline.txt", error);
 }

@@ -35,7 +35,7 @@ std::vector<ShowFolderFile> ScanShowFolder(const std::string& folder,
                                            const std::vector<std::string>& leftOut = {});
 
 // Whether a path names a show folder rather than a folder of a built show: a folder with a
-// timeline.txt, or without a demo.dat.
+// timeline.txt.
 bool IsShowFolder(const std::string& path);
 
 // Whether path is folder or lies below it; both absolute and normal.
