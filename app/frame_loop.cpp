@@ -9,6 +9,7 @@ bool FrameLoop::Handle(WindowEvent event) {
       clock_.TogglePause();
       return true;
     default:
+      if (onOtherEvent) onOtherEvent(event);
       return true;
   }
 }
@@ -22,7 +23,7 @@ bool FrameLoop::Pass() {
   // The end of the show, posted by the pass before, comes after the events already queued.
   if (quitPosted_) return false;
   // Noticed here, the end takes effect at the next pass; this one still draws.
-  if (timeline_.Finished() && !layers_.AnyActive()) quitPosted_ = true;
+  if (endsWithShow && timeline_.Finished() && !layers_.AnyActive()) quitPosted_ = true;
 
   timeline_.RunDue(clock_.Now());
 

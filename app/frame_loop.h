@@ -24,6 +24,11 @@ class FrameLoop {
 
   // Called with the drawing time after a frame is drawn, before it is presented.
   std::function<void(std::int32_t)> onFrameDrawn;
+  // Called with each event the loop gives no meaning itself (the preview's keys); it must not
+  // destroy what the loop draws.
+  std::function<void(WindowEvent)> onOtherEvent;
+  // False for a loop that goes on drawing after the show's end, until Esc or the window closes.
+  bool endsWithShow = true;
 
  private:
   // Handles one window event; false when it ends the show.

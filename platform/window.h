@@ -7,7 +7,25 @@
 #include "platform/d3d8_types.h"
 
 // What the show reacts to from its window.
-enum class WindowEvent { Close, Escape, Space, FocusLost, FocusGained };
+enum class WindowEvent {
+  Close,
+  Escape,
+  Space,
+  FocusLost,
+  FocusGained,
+  // Keys that only the preview gives a meaning; the player ignores them.
+  Left,
+  Right,
+  ShiftLeft,
+  ShiftRight,
+  Home,
+  Comma,
+  Period,
+  KeyF,
+  KeyR,
+  KeyS,
+  KeyT,
+};
 
 // How a window is shown: full screen in a display mode, in a frame on the desktop, or hidden for
 // off-screen work (captures and tests draw into the device's off-screen back buffer).
@@ -20,6 +38,7 @@ struct WindowSettings {
   UINT height = 0;
   UINT refreshRate = 0;  // 0: the display's default for that size
   WindowMode mode = WindowMode::Hidden;
+  bool resizable = false;  // a window in a frame that the user may resize
 };
 
 // The show's one top-level window, the focus window of the device.
@@ -39,4 +58,6 @@ class NativeWindow {
   virtual const WindowSettings& settings() const = 0;
   virtual bool HasFocus() const = 0;
   virtual void ShowCursor(bool visible) = 0;
+  // Turns a window in a frame into one that covers its screen at the desktop's mode, or back.
+  virtual void SetFullScreenDesktop(bool on) = 0;
 };

@@ -29,19 +29,28 @@ void Display::ShowNoDirect3D() { ShowError(nullptr, "Error accessing DirectX 8")
 
 bool Display::InitOffScreen(UINT width, UINT height) {
   if (!direct3d_) return false;
-  D3DDISPLAYMODE desktop;
-  const D3DFORMAT format =
-      direct3d_->EnumAdapterModes(0, 0, &desktop) == D3D_OK && desktop.Format != D3DFMT_UNKNOWN
-          ? desktop.Format
-          : D3DFMT_X8R8G8B8;
-  return CreateWindowAndDevice(0, {width, height, 0, format}, WindowMode::Hidden);
+  return CreateWindowAndDevice(0, {width, height, 0, DesktopFormat()}, WindowMode::Hidden);
 }
 
-bool Display::CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, WindowMode windowMode) {
-  window_ = NativeWindow::Create(
-      {"Main Window", adapter, mode.width, mode.height, mode.refreshRate, windowMode});
+D3DFORMAT Display::DesktopFormat() const {
+  D3DDISPLAYMODE desktop;
+  return direct3d_->EnumAdapterModes(0, 0, &desktop) == D3D_OK && desktop.Format != D3DFMT_UNKNOWN
+             ? desktop.Format
+             : D3DFMT_X8R8G8B8;
+}
+
+bool Display::InitWindowed(UINT width, UINT height, const std::string& title) {
+  if (!direct3d_) return false;
+  return CreateWindowAndDevice(0, {width, height, 0, DesktopFormat()}, WindowMode::Windowed, title);
+}
+
+bool Display::CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, WindowMode windowMode,
+                                    const std::string& title) {
+  window_ = NativeWindow::Create({title, adapter, mode.width, mode.height, mode.refreshRate,
+                                  windowMode, windowMode == WindowMode::Windowed});
   if (!window_) return false;
-  window_->ShowCursor(false);
+  // A window in a frame is worked with the mouse as well; the show hides the pointer.
+  window_->ShowCursor(windowMode == WindowMode::Windowed);
 
   direct3d_->GetDeviceCaps(adapter, D3DDEVTYPE_HAL, &caps_);
   presentParameters_ = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/d3d8.h"
 #include "platform/window.h"
@@ -24,6 +25,10 @@ class Display {
   // For captures and tests: no dialog, a hidden window and a device with a back buffer of this
   // size, in the desktop's format, that presents without waiting for a retrace.
   bool InitOffScreen(UINT width, UINT height);
+  // For the preview: no dialog, a resizable window in a frame on the desktop with this title,
+  // and a device with a back buffer of this size in the desktop's format, which the window
+  // shows scaled to its size.
+  bool InitWindowed(UINT width, UINT height, const std::string& title);
   // True on success and when there is no device.
   bool Reset();
   // Releases the device, the window and the Direct3D object, each once.
@@ -47,7 +52,9 @@ class Display {
   bool softwareVertexProcessing() const { return softwareVertexProcessing_; }
 
  private:
-  bool CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, WindowMode windowMode);
+  bool CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, WindowMode windowMode,
+                             const std::string& title = "Main Window");
+  D3DFORMAT DesktopFormat() const;
 
   std::unique_ptr<NativeWindow> window_;
   Ref<IDirect3D8> direct3d_;

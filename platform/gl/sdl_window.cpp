@@ -61,6 +61,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& setting
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (settings.mode == WindowMode::Hidden) flags |= SDL_WINDOW_HIDDEN;
   if (settings.mode == WindowMode::FullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   const int position = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(settings.display));
   SDL_Window* window =
       SDL_CreateWindow(settings.title.c_str(), position, position, static_cast<int>(settings.width),
@@ -118,6 +119,41 @@ WindowEvent SdlWindow::Wait() {
 
 void SdlWindow::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
+void SdlWindow::SetFullScreenDesktop(bool on) {
+  SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+namespace {
+
+// The preview's keys; none for any other key.
+std::optional<WindowEvent> PreviewKey(const SDL_Keysym& key) {
+  const bool shift = (key.mod & KMOD_SHIFT) != 0;
+  switch (key.sym) {
+    case SDLK_LEFT:
+      return shift ? WindowEvent::ShiftLeft : WindowEvent::Left;
+    case SDLK_RIGHT:
+      return shift ? WindowEvent::ShiftRight : WindowEvent::Right;
+    case SDLK_HOME:
+      return WindowEvent::Home;
+    case SDLK_COMMA:
+      return WindowEvent::Comma;
+    case SDLK_PERIOD:
+      return WindowEvent::Period;
+    case SDLK_f:
+      return WindowEvent::KeyF;
+    case SDLK_r:
+      return WindowEvent::KeyR;
+    case SDLK_s:
+      return WindowEvent::KeyS;
+    case SDLK_t:
+      return WindowEvent::KeyT;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -126,7 +162,7 @@ std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
       if (event.key.keysym.sym == SDLK_ESCAPE) return WindowEvent::Escape;
       // Every press of space toggles the pause, those of a held key's auto-repeat included.
       if (event.key.keysym.sym == SDLK_SPACE) return WindowEvent::Space;
-      return std::nullopt;
+      return PreviewKey(event.key.keysym);
     case SDL_WINDOWEVENT:
       if (event.window.windowID != SDL_GetWindowID(window_.get())) return std::nullopt;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return WindowEvent::Close;

@@ -21,6 +21,7 @@ class SdlWindow final : public NativeWindow {
   const WindowSettings& settings() const override { return settings_; }
   bool HasFocus() const override { return focused_; }
   void ShowCursor(bool visible) override;
+  void SetFullScreenDesktop(bool on) override;
 
   SDL_Window* handle() const { return window_.get(); }
   const Handle& shared() const { return window_; }

@@ -1,0 +1,142 @@
+// build/demo-preview as an author meets it: the show at --from, edits shown as they are saved, a
+// broken edit that keeps the last good picture, Esc; and its seek against demo-capture's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/png_pixels.h"
+#include "support/process.h"
+#include "support/show_folder.h"
+#include "support/temp_dir.h"
+#include "support/x_windows.h"
+#include "tools/common/file_io.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kRedThenGreen =
+    "0     effect  \"Image\" 0 1 0 \"pictures/red.bmp\" 2000\n"
+    "2000  effect  \"Image\" 2000 1 0 \"pictures/green.bmp\" 2000\n";
+
+// The preview running in a thread of its own while the test presses its keys.
+class RunningPreview {
+ public:
+  RunningPreview(const std::string& folder, const std::vector<std::string>& options,
+                 std::string snapshots)
+      : snapshots_(std::move(snapshots)) {
+    std::vector<std::string> command{"timeout", "60",          BuiltProgram("demo-preview"),
+                                     folder,    "--snapshots", snapshots_};
+    command.insert(command.end(), options.begin(), options.end());
+    thread_ = std::thread([this, command] { result_ = RunProcess(command); });
+  }
+  ~RunningPreview() {
+    if (thread_.joinable()) Quit();
+  }
+
+  // Presses S and returns the picture it wrote, or empty after a few seconds without one.
+  std::string Snapshot(std::int32_t time) {
+    const std::string path = snapshots_ + "/frame_" + Padded(time) + ".png";
+    fs::remove(path);
+    if (!PressIn(kTitle, "s")) return {};
+    for (int i = 0; i < 100 && !fs::exists(path); ++i) std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(50ms);  // written whole before it is renamed into place
+    return fs::exists(path) ? path : std::string();
+  }
+
+  // The colour in the middle of the picture at that time, once it is the expected one or after
+  // a few seconds.
+  std::uint32_t CentreBecomes(std::int32_t time, std::uint32_t expected) {
+    std::uint32_t centre = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      const std::string picture = Snapshot(time);
+      if (!picture.empty()) centre = PngPixel(picture, 160, 90);
+      if (centre == expected) break;
+      std::this_thread::sleep_for(200ms);
+    }
+    return centre;
+  }
+
+  ProcessResult Quit() {
+    PressIn(kTitle, "Escape");
+    thread_.join();
+    return result_;
+  }
+
+ private:
+  static constexpr const char* kTitle = "demo-preview";
+  static std::string Padded(std::int32_t time) {
+    std::string text = std::to_string(time);
+    return std::string(7 - text.size(), '0') + text;
+  }
+
+  std::string snapshots_;
+  std::thread thread_;
+  ProcessResult result_;
+};
+
+class PreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = WhyNoWindows(); !why.empty()) GTEST_SKIP() << why;
+    show = dir.path() + "/show";
+    snapshots = dir.path() + "/pictures";
+    fs::create_directories(snapshots);
+    WriteSmallShow(show);
+  }
+
+  TempDir dir;
+  std::string show, snapshots;
+};
+
+TEST_F(PreviewTest, ShowsFromFollowsEditsAndKeepsTheLastGoodShow) {
+  WriteShowText(show, "timeline.txt", kRedThenGreen);
+  RunningPreview preview(show, {"--from", "2500", "--paused", "--size", "320x180"}, snapshots);
+  EXPECT_EQ(preview.CentreBecomes(2500, 0x00FF00), 0x00FF00u);
+
+  WriteShowText(show, "timeline.txt",
+                "0     effect  \"Image\" 0 1 0 \"pictures/green.bmp\" 2000\n"
+                "2000  effect  \"Image\" 2000 1 0 \"pictures/red.bmp\" 2000\n");
+  const auto edited = std::chrono::steady_clock::now();
+  EXPECT_EQ(preview.CentreBecomes(2500, 0xFF0000), 0xFF0000u);
+  EXPECT_LT(std::chrono::steady_clock::now() - edited, 3s);
+
+  WriteShowText(show, "timeline.txt",
+                "0 effect \"Image\" 0 1 0 \"pictures/green.bmp\" 2000\n"
+                "2000 flash 1\n");
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(preview.CentreBecomes(2500, 0xFF0000), 0xFF0000u);
+
+  const ProcessResult result = preview.Quit();
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_NE(result.errors.find("timeline.txt:2: unknown command 'flash'"), std::string::npos)
+      << result.errors;
+}
+
+// The preview's picture after a seek is the capture's at the same time, pixel for pixel: a fade
+// half way over a picture, a grid, a scrolling text and commands that ran before the time.
+TEST_F(PreviewTest, ASeekDrawsWhatTheCaptureDraws) {
+  WriteShowText(show, "timeline.txt",
+                "0     effect  \"Image\" 0 6 0 \"pictures/red.bmp\" 5000\n"
+                "0     effect  \"Scroll\" 0 5 0 \"credits.txt\" 200 0\n"
+                "500   effect  \"ThickGrid\" 500 3 0 4000\n"
+                "1000  effect  \"Fade\" 1000 0 0 0xFF0000FF 0 2000\n"
+                "1200  show    3 0\n"
+                "1400  show    3 1\n");
+  RunningPreview preview(show, {"--from", "1700", "--paused", "--size", "320x240"}, snapshots);
+  const std::string previewed = preview.Snapshot(1700);
+  ASSERT_FALSE(previewed.empty());
+  EXPECT_EQ(preview.Quit().exitStatus, 0);
+
+  const std::string captured = dir.path() + "/captured";
+  const ProcessResult capture = RunProcess({BuiltProgram("demo-capture"), "--dir", show, "--at",
+                                            "1700", "--size", "320x240", "--out", captured});
+  ASSERT_EQ(capture.exitStatus, 0) << capture.errors;
+  // The same picture written by the same PNG writer: equal bytes, equal pixels.
+  EXPECT_TRUE(ReadWholeFile(previewed) == ReadWholeFile(captured + "/frame_0001700.png"));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// demo-preview: the author's window on a show, which seeks and builds the show again as its
+// files change.
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "tools/common/tool_main.h"
+#include "tools/preview/preview.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: demo-preview SHOWDIR [--from MS] [--size WxH] [--paused] [--fullscreen]\n"
+    "                    [--snapshots DIR]\n"
+    "Plays the show folder SHOWDIR (or a folder holding a built demo.dat) in a window, from\n"
+    "MS milliseconds on, and builds it again whenever one of its files changes: the new show\n"
+    "takes over at the same time. A show that fails to build or load leaves the last good one\n"
+    "playing, with the failure on the screen and on standard error.\n\n"
+    "  --from MS        the show time to start at (default 0)\n"
+    "  --size WxH       the picture's size (default 960x540); the window scales it\n"
+    "  --paused         start paused\n"
+    "  --fullscreen     start full screen\n"
+    "  --snapshots DIR  where S writes pictures (default: the current folder)\n\n"
+    "Keys: Space pauses and resumes; Left and Right go 1 s back and forward, with Shift\n"
+    "10 s; Home goes to 0; comma and period step one frame (20 ms) while paused; F toggles\n"
+    "full screen; R builds the show again; T shows or hides the time, frame time and active\n"
+    "layers; S writes the picture as DIR/frame_<MS>.png; Esc or closing the window quits.\n";
+
+PreviewOptions Parse(Arguments& arguments) {
+  PreviewOptions options;
+  if (const auto from = arguments.Option("--from"))
+    options.from = static_cast<std::int32_t>(ParseNumber(*from, 0, INT32_MAX, "--from"));
+  if (const auto size = arguments.Option("--size")) {
+    const PictureSize picture = ParsePictureSize(*size, 16);
+    options.width = picture.width;
+    options.height = picture.height;
+  }
+  options.paused = arguments.Flag("--paused");
+  options.fullScreen = arguments.Flag("--fullscreen");
+  options.snapshots = arguments.Option("--snapshots").value_or(".");
+  options.folder = arguments.Positionals(1, 1)[0];
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunToolMain("demo-preview", kUsage, argc, argv, [](Arguments& arguments) {
+    Preview preview(Parse(arguments));
+    preview.Run();
+    return 0;
+  });
+}
