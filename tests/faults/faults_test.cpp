@@ -38,6 +38,9 @@ const std::regex kLoadFailure(
     "Unsupported effect \".*\"|Object number -?[0-9]+ has unsupported type \\[ -?[0-9]+, "
     "-?[0-9]+ \\]|Unable to create font|Error creating (vertex|index) buffer)\n");
 
+const std::string kNeverReached =
+    "demo-capture: the show has ended by 70000 ms; nothing was written for --at 70000\n";
+
 // Runs a program under the watchdog with changes to the environment ("NAME=value" sets, "-NAME"
 // removes).
 ProcessResult RunWatched(const std::vector<std::string>& environment,
@@ -185,6 +188,11 @@ TEST(DamagedArchiveTest, EveryRunEndsWithALoadMessageOrPlays) {
     const ProcessResult& run = runs[i].result;
     ASSERT_EQ(Misbehaviour(run), "") << run.errors;
     const std::string messages = WithoutPngWarnings(run.errors);
+    // A show cut short (its timeline lost) never reaches 70 s, and the capture says so.
+    if (run.exitStatus == 1 && messages == kNeverReached) {
+      ++outcomes["ended early, reported"];
+      continue;
+    }
     if (run.exitStatus == 0) {
       // Damage that the loaders do not notice leaves a show that plays silently: to its end, or
       // shorter when the timeline itself was lost.
@@ -222,9 +230,10 @@ TEST(MissingFileTest, WithoutTheTimelineTheShowEndsAtOnceWithoutAMessage) {
   folder.Write("demo.dat", ShowWithout("demo.script"));
   const ProcessResult run = CaptureShow(folder.path(), folder.path() + "/out");
   ASSERT_EQ(Misbehaviour(run), "") << run.errors;
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.errors, "");
-  // One empty frame, then the end.
+  // One empty frame, then the end, with no load message; the capture only says that the time
+  // it was asked for never came.
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, kNeverReached);
   EXPECT_TRUE(std::filesystem::is_empty(folder.path() + "/out"));
 }
 
