@@ -1,6 +1,8 @@
 // demo-preview: the author's window on a show, which seeks and builds the show again as its
 // files change.
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +41,10 @@ PreviewOptions Parse(Arguments& arguments) {
   options.fullScreen = arguments.Flag("--fullscreen");
   options.snapshots = arguments.Option("--snapshots").value_or(".");
   options.folder = arguments.Positionals(1, 1)[0];
+  std::error_code error;
+  if (!std::filesystem::is_directory(options.folder, error)) {
+    throw std::runtime_error(options.folder + " is not a folder");
+  }
   return options;
 }
 

@@ -42,6 +42,9 @@ Preview::Preview(const PreviewOptions& options)
       showFolder_(IsShowFolder(options.folder)),
       music_(SoundLibrary::Instance()) {
   options_.snapshots = fs::absolute(options.snapshots).string();
+  std::error_code error;
+  if (!fs::is_directory(source_, error))
+    throw std::runtime_error(options.folder + " is not a folder");
   if (!display_.InitWindowed(options.width, options.height, "demo-preview: " + source_)) {
     throw std::runtime_error("cannot open a window of " + std::to_string(options.width) + "x" +
                              std::to_string(options.height));
