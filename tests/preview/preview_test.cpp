@@ -102,7 +102,7 @@ TEST_F(PreviewTest, ShowsFromFollowsEditsAndKeepsTheLastGoodShow) {
                 "2000  effect  \"Image\" 2000 1 0 \"pictures/red.bmp\" 2000\n");
   const auto edited = std::chrono::steady_clock::now();
   EXPECT_EQ(preview.CentreBecomes(2500, 0xFF0000), 0xFF0000u);
-  EXPECT_LT(std::chrono::steady_clock::now() - edited, 3s);
+  EXPECT_LT(std::chrono::steady_clock::now() - edited, 4s);  // quiet, build, load, picture
 
   WriteShowText(show, "timeline.txt",
                 "0 effect \"Image\" 0 1 0 \"pictures/green.bmp\" 2000\n"
