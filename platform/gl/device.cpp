@@ -206,7 +206,22 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const auto backWidth = static_cast<GLint>(parameters_.BackBufferWidth);
     const auto backHeight = static_cast<GLint>(parameters_.BackBufferHeight);
-    glBlitFramebuffer(0, 0, backWidth, backHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+    // Full screen, the mode has the back buffer's size. A window in a frame may be resized to
+    // any shape: the picture keeps its own, centred, with black around it.
+    GLint left = 0, bottom = 0, right = width, top = height;
+    if (window_->settings().mode == WindowMode::Windowed && backWidth > 0 && backHeight > 0) {
+      const auto fitWidth = static_cast<GLint>(
+          std::min<std::int64_t>(width, std::int64_t{height} * backWidth / backHeight));
+      const auto fitHeight = static_cast<GLint>(
+          std::min<std::int64_t>(height, std::int64_t{width} * backHeight / backWidth));
+      left = (width - fitWidth) / 2;
+      right = left + fitWidth;
+      bottom = (height - fitHeight) / 2;
+      top = bottom + fitHeight;
+      const GLfloat black[4] = {0, 0, 0, 1};
+      glClearBufferfv(GL_COLOR, 0, black);
+    }
+    glBlitFramebuffer(0, 0, backWidth, backHeight, left, top, right, bottom, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);
     SDL_GL_SwapWindow(window_->handle());
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
