@@ -15,6 +15,7 @@
 #include "tools/capture/back_buffer.h"
 #include "tools/capture/frame_writer.h"
 #include "tools/script_text/script_compiler.h"
+#include "tools/show_check/show_check.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -95,10 +96,23 @@ bool Preview::Load(bool rebuild) {
     error_.clear();
     return true;
   } catch (const std::exception& failure) {
-    error_ = failure.what();
+    error_ = failure.what() + WhereTheLoadFails();
     std::fprintf(stderr, "demo-preview: %s\n", error_.c_str());
     return false;
   }
+}
+
+std::string Preview::WhereTheLoadFails() const {
+  // The player's load failures name no place; the check finds the records that cause them.
+  std::string where;
+  try {
+    for (const CheckProblem& problem : CheckShow(*OpenShowContent(source_)).problems) {
+      if (problem.error) where += "\n" + problem.where + ": " + problem.text;
+    }
+  } catch (const std::exception&) {
+    // A show that does not even build has said where already.
+  }
+  return where;
 }
 
 void Preview::Reload(bool rebuild) {

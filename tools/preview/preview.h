@@ -46,6 +46,8 @@ class Preview {
   // Builds (when asked and the source is a show folder) and loads the show, and swaps it in;
   // false, with the failure kept for the overlay, when that fails.
   bool Load(bool rebuild);
+  // After a failed load: the records that the check finds at fault, one line each, or empty.
+  std::string WhereTheLoadFails() const;
   // The current show again at the time shown now: rebuilt, or loaded again from its archive.
   void Reload(bool rebuild);
   void Seek(std::int32_t t);
