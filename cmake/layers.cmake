@@ -1,5 +1,6 @@
 # Every folder of the engine is a static library of its own, linked in the order of the layers:
-# platform, archive, stage, script, textures, effects, scene, then app (the program's shell).
+# platform (and base, the header of assertions), archive, stage, script, textures, effects,
+# scene, then app (the program's shell).
 #
 # A library sees the headers of its own folder and of the layers it links, nothing else: its
 # include folder (build/layers/<library>/) holds one link, to its source folder, and consumers
@@ -12,7 +13,12 @@ function(demo_layer_headers target folder)
   set(headers ${CMAKE_BINARY_DIR}/layers/${target})
   file(MAKE_DIRECTORY ${headers})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${headers}/${folder} SYMBOLIC)
-  target_include_directories(${target} PUBLIC ${headers})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${headers})
+  else()
+    target_include_directories(${target} PUBLIC ${headers})
+  endif()
 endfunction()
 
 # demo_layer(FOLDER [SELF_REGISTERING] DEPENDS library...): the library demo_FOLDER of every
@@ -45,8 +51,17 @@ foreach(library demo_platform demo_sound demo_system demo_dialog)
   set_target_properties(${library} PROPERTIES DEMO_SELF_REGISTERING FALSE)
 endforeach()
 
-demo_layer(archive)
-demo_layer(stage DEPENDS demo_platform demo_sound demo_system)
+# What every layer above the platform may use: the assertion macro, checked when DEMO_ASSERTIONS
+# is on (the debug and asan presets).
+add_library(demo_base INTERFACE)
+demo_layer_headers(demo_base base)
+if(DEMO_ASSERTIONS)
+  target_compile_definitions(demo_base INTERFACE DEMO_ASSERTIONS=1)
+endif()
+set_target_properties(demo_base PROPERTIES DEMO_SELF_REGISTERING FALSE)
+
+demo_layer(archive DEPENDS demo_base)
+demo_layer(stage DEPENDS demo_base demo_platform demo_sound demo_system)
 demo_layer(script SELF_REGISTERING DEPENDS demo_stage demo_archive)
 demo_layer(textures DEPENDS demo_script)
 demo_layer(effects SELF_REGISTERING DEPENDS demo_textures)

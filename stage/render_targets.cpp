@@ -1,5 +1,6 @@
 #include "stage/render_targets.h"
 
+#include "base/assertion.h"
 #include "platform/d3dx8.h"
 
 namespace {
@@ -45,6 +46,7 @@ void RenderTargets::Create(UINT slot, INT width, INT height) {
   Release(slot);
   const std::size_t size = slots_.size();
   if (slots_.size() < slot + 1) slots_.resize(slot + 1);
+  DEMO_ASSERT(slots_.size() <= kMaxSlots);
 
   const D3DPRESENT_PARAMETERS& parameters = display_.presentParameters();
   bool backBufferSized = false;
@@ -132,13 +134,18 @@ void RenderTargets::BindTexture(UINT slot, DWORD stage) {
   }
 }
 
+const RenderTarget& RenderTargets::Slot(UINT slot) const {
+  DEMO_ASSERT(slot < slots_.size());
+  return slots_.at(slot);
+}
+
 float RenderTargets::AspectRatio(UINT slot) const {
-  const D3DVIEWPORT8& viewport = slots_.at(slot).viewport;
+  const D3DVIEWPORT8& viewport = Slot(slot).viewport;
   return static_cast<float>(viewport.Width) / static_cast<float>(viewport.Height);
 }
 
 std::pair<float, float> RenderTargets::TexCoordScale(UINT slot) const {
-  const RenderTarget& target = slots_.at(slot);
+  const RenderTarget& target = Slot(slot);
   return {static_cast<float>(target.viewport.Width) / static_cast<float>(target.width),
           static_cast<float>(target.viewport.Height) / static_cast<float>(target.height)};
 }

@@ -24,7 +24,8 @@ struct RenderTarget {
 // The table of render targets: slot 0 the back buffer with a viewport cut to 16:9 when
 // letterboxing, slots 1 to 3 off-screen textures with depth surfaces of their own, each slot
 // cleared at its first selection in a frame when its automatic clear is on. Slot numbers out of
-// range are ignored, except by AspectRatio, TexCoordScale and Slot, which take existing slots.
+// range are ignored, except by AspectRatio, TexCoordScale and Slot, which take existing slots
+// (DEMO_ASSERT). The table never holds more than kMaxSlots slots.
 class RenderTargets {
  public:
   static constexpr UINT kMaxSlots = 4;
@@ -44,7 +45,7 @@ class RenderTargets {
   void BindTexture(UINT slot, DWORD stage);
   float AspectRatio(UINT slot) const;
   std::pair<float, float> TexCoordScale(UINT slot) const;
-  const RenderTarget& Slot(UINT slot) const { return slots_.at(slot); }
+  const RenderTarget& Slot(UINT slot) const;
   UINT Current() const { return current_; }
   UINT Count() const { return static_cast<UINT>(slots_.size()); }
   void ReleaseForReset();
