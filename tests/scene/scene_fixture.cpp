@@ -5,7 +5,7 @@
 #include "support/player_show.h"
 #include "support/test_files.h"
 #include "tools/common/archive_writer.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 void SceneTest::SetUpTestSuite() {
   static const bool ready = [] {

@@ -19,7 +19,7 @@
 #include "textures/texture_library.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_compiler.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 
