@@ -8,9 +8,9 @@ D3DCOLORVALUE Opaque(const float (&rgb)[3]) { return {rgb[0], rgb[1], rgb[2], 1.
 
 }  // namespace
 
-SceneMaterial::SceneMaterial(const D3DCOLORVALUE& colour) {
-  material_.Diffuse = colour;
-  material_.Ambient = colour;
+SceneMaterial::SceneMaterial(const D3DCOLORVALUE& color) {
+  material_.Diffuse = color;
+  material_.Ambient = color;
 }
 
 void SceneMaterial::SetFrom(const MaterialRecord& record, const TextureLibrary& textures) {

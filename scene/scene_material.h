@@ -9,7 +9,7 @@
 class SceneMaterial {
  public:
   // Diffuse and ambient the colour, nothing else, no texture.
-  explicit SceneMaterial(const D3DCOLORVALUE& colour);
+  explicit SceneMaterial(const D3DCOLORVALUE& color);
   // Replaces every field from a material record of the scene file, the texture by its index in
   // the library.
   void SetFrom(const MaterialRecord& record, const TextureLibrary& textures);

@@ -32,7 +32,7 @@ struct SceneWorld::Record {
         tracks{VectorTrack({h.position[0], h.position[1], h.position[2]}), RotationTrack(),
                VectorTrack({1, 1, 1})},
         angle(h.angle),
-        colour{h.colour[0], h.colour[1], h.colour[2], 1.0f} {}
+        color{h.color[0], h.color[1], h.color[2], 1.0f} {}
 
   ObjectHeader header;
   std::vector<SceneVertex> vertices;
@@ -40,7 +40,7 @@ struct SceneWorld::Record {
   std::vector<SceneVertex> indexedVertices;
   Mesh::Tracks tracks;
   AngleTrack angle;
-  D3DCOLORVALUE colour;
+  D3DCOLORVALUE color;
 };
 
 namespace {
@@ -157,18 +157,18 @@ void SceneWorld::Place(Record& record, float flareSize) {
       break;
     case kFlareOrPointLightKind:
       if (subkind == kFlareSubkind) {
-        SceneMaterial material(record.colour);
+        SceneMaterial material(record.color);
         material.SetTexture(textures_.FindByName("flare.bmp"));
         auto flare = std::make_unique<Flare>(record.tracks.position, flareSize, material);
         (flare->IsOpaque() ? opaque_ : blended_).push_back(std::move(flare));
       } else {
-        lights_.push_back(std::make_unique<PointLight>(record.tracks.position, record.colour,
-                                                       record.header.link));
+        lights_.push_back(
+            std::make_unique<PointLight>(record.tracks.position, record.color, record.header.link));
       }
       break;
     case kSpotLightKind:
       lights_.push_back(
-          std::make_unique<SpotLight>(record.tracks.position, record.colour, record.header.link));
+          std::make_unique<SpotLight>(record.tracks.position, record.color, record.header.link));
       break;
     case kTargetKind:
       if (subkind == kCameraTargetSubkind) target_ = record.tracks.position;
@@ -188,7 +188,7 @@ void SceneWorld::Place(Record& record, float flareSize) {
 }
 
 void SceneWorld::PlaceMesh(Record& record) {
-  SceneMaterial material(record.colour);
+  SceneMaterial material(record.color);
   const std::int32_t number = record.header.materialNumber;
   if (number >= 0 && number < static_cast<std::int32_t>(materials_.size())) {
     material.SetFrom(materials_[static_cast<std::size_t>(number)], textures_);
@@ -212,7 +212,7 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
   if (elapsed >= duration_) return false;
   const float frameTime = static_cast<float>(elapsed) * frameRate_ * 0.001f;
   SceneMatrixStack().LoadIdentity();
-  targets_.Select(slot, clearColour);
+  targets_.Select(slot, clearColor);
   IDirect3DDevice8* device = display_.device();
   device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   SetRenderStates();
@@ -251,7 +251,7 @@ void SceneWorld::SetRenderStates() {
 void SceneWorld::SetFog() {
   IDirect3DDevice8* device = display_.device();
   device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-  device->SetRenderState(D3DRS_FOGCOLOR, fogColour);
+  device->SetRenderState(D3DRS_FOGCOLOR, fogColor);
   device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
   const D3DFOGMODE mode = fogMode == 1 ? D3DFOG_EXP : fogMode == 2 ? D3DFOG_EXP2 : D3DFOG_LINEAR;
   device->SetRenderState(D3DRS_FOGTABLEMODE, mode);

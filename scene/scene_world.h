@@ -55,8 +55,8 @@ class SceneWorld {
   float fogEnd = 0;  // fog is on, and is the far plane, when greater than 0
   float fogDensity = 0;
   std::int32_t fogMode = 0;  // 1 exponential, 2 squared exponential, else linear
-  D3DCOLOR clearColour = 0;
-  D3DCOLOR fogColour = 0;
+  D3DCOLOR clearColor = 0;
+  D3DCOLOR fogColor = 0;
   std::int32_t fogStart = 90;  // percent of the fog end
   bool specular = true;
 

@@ -8,7 +8,7 @@
 
 // One place an effect can draw into.
 struct RenderTarget {
-  Ref<IDirect3DSurface8> colourSurface;  // slot 0: the back buffer; else level 0 of texture
+  Ref<IDirect3DSurface8> colorSurface;  // slot 0: the back buffer; else level 0 of texture
   Ref<IDirect3DSurface8> depthSurface;
   Ref<IDirect3DTexture8> texture;  // slots 1 to 3 only
   bool autoClear = false;
@@ -41,7 +41,7 @@ class RenderTargets {
   void Release(UINT slot);
   void SetAutoClear(UINT slot, bool on);
   void ArmClears();
-  void Select(UINT slot, D3DCOLOR colour);
+  void Select(UINT slot, D3DCOLOR color);
   void BindTexture(UINT slot, DWORD stage);
   float AspectRatio(UINT slot) const;
   std::pair<float, float> TexCoordScale(UINT slot) const;
