@@ -8,6 +8,7 @@
 
 #include "tools/capture/capture.h"
 #include "tools/common/arguments.h"
+#include "tools/common/output_file.h"
 
 namespace {
 
@@ -77,11 +78,7 @@ CaptureOptions Parse(Arguments& arguments) {
   return options;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> list(argv + 1, argv + argc);
-  Arguments arguments{std::span<const std::string_view>(list)};
+int Run(Arguments& arguments) {
   try {
     if (arguments.Flag("--help", "-h")) {
       std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
@@ -95,4 +92,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo-capture: %s\n", error.what());
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
+  const std::vector<std::string_view> list(argv + 1, argv + argc);
+  Arguments arguments{std::span<const std::string_view>(list)};
+  return FinishStandardOutput("demo-capture", Run(arguments));
 }
