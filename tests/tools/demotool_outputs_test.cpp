@@ -266,6 +266,36 @@ TEST(DemotoolOutputs, AFileSizeLimitLeavesNoPartialFile) {
   }
 }
 
+// A signal that ends demotool while it packs removes the temporary file it was writing.
+TEST(DemotoolOutputs, ASignalLeavesNoPartialFile) {
+  const TempDir folder;
+  std::vector<std::uint8_t> noise(8 << 20);
+  std::uint32_t state = 1;
+  for (auto& byte : noise) {
+    byte = static_cast<std::uint8_t>((state = state * 1664525 + 1013904223) >> 24);
+  }
+  const std::string input = folder.Write("noise.bin", noise);
+  const std::string output = folder.path() + "/out.dat";
+  // The shell signals demotool as soon as its temporary file is there, well before the packing
+  // of 8 MB at the highest level is done. A shell's background job ignores
+  // interrupts unless it is told otherwise.
+  const std::string script =
+      "env --default-signal=INT \"$0\" \"$@\" & pid=$!\n"
+      "while set -- " +
+      output +
+      ".partial-*; [ ! -e \"$1\" ]; do sleep 0.01; done\n"
+      "kill -$SIGNAL $pid; wait $pid\n";
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    fs::remove(output);
+    const ProcessResult run = RunProcess({"env", std::string("SIGNAL=") + signal, "sh", "-c",
+                                          script, BuiltProgram("demotool"), "pack", "--level", "5",
+                                          "-o", output, "--root", folder.path(), input});
+    EXPECT_GT(run.exitStatus, 128) << run.errors;
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"noise.bin"});
+  }
+}
+
 TEST(DemotoolOutputs, WriteErrorsOnStandardOutputAreFailures) {
   const TempDir folder;
   const std::string source = folder.Write("tl.txt", Bytes(kTimeline));
