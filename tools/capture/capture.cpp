@@ -153,7 +153,7 @@ int RunCapture(const CaptureOptions& options) {
   const std::int32_t last = plan.Last().value_or(outline.lastCommand);
   ProgressBar progress(options.progress && last > 0);
   loop.onFrameDrawn = [&](std::int32_t time) {
-    if (plan.Writes(time)) sink->Write(BackBufferLock(display.device()).pixels(), time);
+    if (plan.Writes(time)) sink->Write(BackBufferLock(RenderTargets::Instance()).pixels(), time);
   };
   const Interruption interruption;
   try {
