@@ -55,6 +55,10 @@ CaptureOptions Parse(Arguments& arguments) {
     options.from = static_cast<std::int32_t>(ParseNumber(*from, 0, INT32_MAX, "--from"));
   if (const auto to = arguments.Option("--to"))
     options.to = static_cast<std::int32_t>(ParseNumber(*to, 0, INT32_MAX, "--to"));
+  if (options.from && options.to && *options.from > *options.to) {
+    throw UsageError("--from " + std::to_string(*options.from) + " is after --to " +
+                     std::to_string(*options.to));
+  }
   options.out = arguments.Option("--out").value_or("");
   options.video = arguments.Option("--video").value_or("");
   options.discard = arguments.Flag("--no-write");
