@@ -325,6 +325,19 @@ TEST(CaptureVideo, TheBackBufferWhateverTargetWasSelectedLast) {
   }
 }
 
+// SDL's disk driver would write whatever a sound device played into a file.
+TEST(CaptureVideo, OpensNoSoundDevice) {
+  const TempDir show;
+  WriteShow(show, kFadeShow);
+  const TempDir out;
+  const std::string sound = out.path() + "/sound.raw";
+  const ProcessResult run = RunProcess(
+      {"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound, BuiltProgram("demo-capture"),
+       "--dir", show.path(), "--size", "160x120", "--at", "100", "--out", out.path() + "/frames"});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(sound));
+}
+
 TEST(CaptureVideo, MistakesInTheCommandLine) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--video", "a.mp4", "--at", "100"}, "--at does not combine with --video"},
@@ -332,6 +345,7 @@ TEST(CaptureVideo, MistakesInTheCommandLine) {
       {{"--video", "a.mp4", "--out", "frames"}, "give --out or --video"},
       {{}, "give --out or --video"},
       {{"--no-write", "--out", "frames"}, "--no-write takes neither --out nor --video"},
+      {{"--out", "frames", "--from", "500", "--to", "100"}, "--from 500 is after --to 100"},
   };
   for (const auto& [arguments, expected] : cases) {
     std::vector<std::string> command = {BuiltProgram("demo-capture")};
