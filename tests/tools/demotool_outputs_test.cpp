@@ -337,6 +337,8 @@ TEST(DemotoolInputs, OnlyRegularFilesAreRead) {
   fs::create_directory(p + "dir");
   ASSERT_EQ(::mkfifo((p + "fifo").c_str(), 0644), 0);
   const auto zero = MakeDevice(folder, "zero", 5);
+  const std::string description = folder.Write(
+      "scene.json", Bytes(R"({"objects": [{"type": "mesh", "mesh": {"obj": "fifo"}}]})"));
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
@@ -351,6 +353,8 @@ TEST(DemotoolInputs, OnlyRegularFilesAreRead) {
        p + "fifo: is a named pipe, not a file"},
       {{"scene", "build", p + "dir", "-o", p + "out"}, p + "dir: is a folder"},
       {{"scene", "dump", p + "dir"}, p + "dir: is a folder"},
+      {{"scene", "build", description, "-o", p + "out"},
+       "objects[0].mesh.obj: " + p + "fifo: is a named pipe, not a file"},
   };
   if (zero) {
     cases.push_back(
