@@ -338,6 +338,21 @@ TEST(CaptureVideo, OpensNoSoundDevice) {
   EXPECT_FALSE(std::filesystem::exists(sound));
 }
 
+// A picture's path that is a link gets the picture at the link's target; the link stays.
+TEST(CaptureVideo, PicturesFollowLinks) {
+  const TempDir show;
+  WriteShow(show, kFadeShow);
+  const TempDir out;
+  const std::string target = out.Write("kept.png", {1, 2, 3});
+  std::filesystem::create_symlink(target, out.path() + "/frame_0000100.png");
+  const ProcessResult run = RunProcess({BuiltProgram("demo-capture"), "--dir", show.path(),
+                                        "--size", "160x120", "--at", "100", "--out", out.path()});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_TRUE(std::filesystem::is_symlink(out.path() + "/frame_0000100.png"));
+  EXPECT_TRUE(Near(PngPixel(target, 80, 60), 0xFF0000));
+  EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"frame_0000100.png", "kept.png"}));
+}
+
 TEST(CaptureVideo, MistakesInTheCommandLine) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--video", "a.mp4", "--at", "100"}, "--at does not combine with --video"},

@@ -23,7 +23,8 @@ struct OutputTarget {
   std::optional<struct stat> status;  // of the file that is there, if any
 
   // Throws std::runtime_error naming the path for a folder, a file that cannot be written, a
-  // loop of links, and a file this run has read as an input (NoteInput in file_io.h).
+  // loop of links, and a file this run has read as an input (CheckInput and ReadWholeFile in
+  // file_io.h).
   static OutputTarget Find(const std::string& path);
 
   // A temporary file beside a kFile target, open for writing, with the permissions, owner and
@@ -41,7 +42,7 @@ struct OutputTarget {
 //   over it, so the path holds either its earlier bytes or all of the new ones, never a part;
 // - a pipe or a device, and standard output ("-"), get the bytes as they come; what they were
 //   given cannot be taken back.
-// Inputs are to be read, or noted with NoteInput, before their output is opened. Every failure
+// Inputs are to be read, or checked with CheckInput, before their output is opened. Every failure
 // throws std::runtime_error naming the path ("standard output" for "-"). A file-size limit is a
 // failure only where SIGXFSZ is ignored (IgnoreFileSizeSignal). An interrupt, a termination or
 // a lost terminal removes the temporary files before the process ends, unless the program
