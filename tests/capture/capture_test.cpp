@@ -419,6 +419,25 @@ TEST(CaptureVideo, AFailureLeavesNothingHalfWritten) {
   }
 }
 
+// The show's archive and its music are inputs: a video is not written over them.
+TEST(CaptureVideo, TheShowsOwnFilesAreNotReplaced) {
+  if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const TempDir show;
+  WriteShow(show, std::string(kFadeShow) + std::string(kMusic));
+  const std::string music = show.Write("tone.wav", {1, 2, 3});
+  for (const std::string& file : {show.path() + "/demo.dat", music}) {
+    SCOPED_TRACE(file);
+    const std::vector<std::uint8_t> before = ReadWholeFile(file);
+    const ProcessResult run = CaptureVideo(show.path(), file, {"--to", "200"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("cannot write " + file + ": it is one of the inputs"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(ReadWholeFile(file), before);
+    EXPECT_EQ(Names(show.path()), (std::vector<std::string>{"demo.dat", "tone.wav"}));
+  }
+}
+
 // Ctrl-C reaches ffmpeg as well as demo-capture, as from a terminal (timeout signals its whole
 // process group), while the capture of a long show is under way.
 TEST(CaptureVideo, AnInterruptLeavesNothing) {
