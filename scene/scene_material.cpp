@@ -13,13 +13,13 @@ SceneMaterial::SceneMaterial(const D3DCOLORVALUE& color) {
   material_.Ambient = color;
 }
 
-void SceneMaterial::SetFrom(const MaterialRecord& record, const TextureLibrary& textures) {
+void SceneMaterial::SetFrom(const MaterialRecord& record) {
   material_.Diffuse = Opaque(record.diffuse);
   material_.Ambient = Opaque(record.ambient);
   material_.Specular = Opaque(record.specular);
   material_.Emissive = Opaque(record.emissive);
   material_.Power = record.power;
-  texture_ = textures.FindByIndex(record.textureNumber);
+  texture_ = nullptr;
 }
 
 void SceneMaterial::Apply(const SceneFrame& frame) const {
