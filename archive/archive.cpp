@@ -1,6 +1,6 @@
 #include "archive/archive.h"
 
-#include "archive/format.h"
+#include "archive/archive_format.h"
 #include "archive/load_failure.h"
 #include "archive/scramble.h"
 #include "archive/unpack.h"

@@ -26,8 +26,9 @@ std::vector<PackedEntry> LoadPackedEntries(const std::string& path) {
   if (archive->scrambled()) return entries;
   for (const auto& [name, entry] : archive->directory()) {
     if (entry.stored || std::uint64_t{entry.offset} + entry.packedSize > bytes.size()) continue;
-    entries.push_back({{bytes.begin() + entry.offset, bytes.begin() + entry.offset + entry.packedSize},
-                       entry.unpackedSize});
+    entries.push_back(
+        {{bytes.begin() + entry.offset, bytes.begin() + entry.offset + entry.packedSize},
+         entry.unpackedSize});
   }
   return entries;
 }
@@ -39,7 +40,8 @@ void DecodeAll(benchmark::State& state, const std::vector<PackedEntry>& entries)
     for (const auto& entry : entries) {
       out.resize(entry.unpackedSize);
       MemoryInput input(entry.packed);
-      UnpackEntry(input, out.data(), static_cast<std::uint32_t>(entry.packed.size()), entry.unpackedSize);
+      UnpackEntry(input, out.data(), static_cast<std::uint32_t>(entry.packed.size()),
+                  entry.unpackedSize);
       benchmark::DoNotOptimize(out.data());
       produced += entry.unpackedSize;
     }
@@ -57,10 +59,9 @@ int main(int argc, char** argv) {
     try {
       auto entries = LoadPackedEntries(path);
       if (entries.empty()) continue;
-      benchmark::RegisterBenchmark(("UnpackEntry/" + path.substr(path.rfind('/') + 1)).c_str(),
-                                   [entries = std::move(entries)](benchmark::State& state) {
-                                     DecodeAll(state, entries);
-                                   })
+      benchmark::RegisterBenchmark(
+          ("UnpackEntry/" + path.substr(path.rfind('/') + 1)).c_str(),
+          [entries = std::move(entries)](benchmark::State& state) { DecodeAll(state, entries); })
           ->Unit(benchmark::kMillisecond);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "unpack_bench: %s\n", error.what());

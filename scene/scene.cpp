@@ -33,10 +33,10 @@ void Scene::SetParam(std::int32_t kind, std::int32_t value) {
       world_.wireframe = value != 0;
       break;
     case 1:
-      world_.clearColour = static_cast<D3DCOLOR>(value);
+      world_.clearColor = static_cast<D3DCOLOR>(value);
       break;
     case 2:
-      world_.fogColour = static_cast<D3DCOLOR>(value);
+      world_.fogColor = static_cast<D3DCOLOR>(value);
       break;
     case 3:
       world_.fogStart = value;

@@ -8,18 +8,18 @@ D3DCOLORVALUE Opaque(const float (&rgb)[3]) { return {rgb[0], rgb[1], rgb[2], 1.
 
 }  // namespace
 
-SceneMaterial::SceneMaterial(const D3DCOLORVALUE& colour) {
-  material_.Diffuse = colour;
-  material_.Ambient = colour;
+SceneMaterial::SceneMaterial(const D3DCOLORVALUE& color) {
+  material_.Diffuse = color;
+  material_.Ambient = color;
 }
 
-void SceneMaterial::SetFrom(const MaterialRecord& record, const TextureLibrary& textures) {
+void SceneMaterial::SetFrom(const MaterialRecord& record) {
   material_.Diffuse = Opaque(record.diffuse);
   material_.Ambient = Opaque(record.ambient);
   material_.Specular = Opaque(record.specular);
   material_.Emissive = Opaque(record.emissive);
   material_.Power = record.power;
-  texture_ = textures.FindByIndex(record.textureNumber);
+  texture_ = nullptr;
 }
 
 void SceneMaterial::Apply(const SceneFrame& frame) const {

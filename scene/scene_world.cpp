@@ -16,14 +16,13 @@
 #include "textures/texture_library.h"
 
 SceneWorld::SceneWorld(const ShowServices& services)
-    : SceneWorld(services,
-                 {services.display->device(), services.display->softwareVertexProcessing()}) {}
+    : display_(services.display),
+      targets_(services.targets),
+      textures_(services.textures),
+      buffers_{services.display->device(), services.display->softwareVertexProcessing()} {}
 
-SceneWorld::SceneWorld(const ShowServices& services, const BufferDevice& buffers)
-    : display_(*services.display),
-      targets_(*services.targets),
-      textures_(*services.textures),
-      buffers_(buffers) {}
+SceneWorld::SceneWorld(const BufferDevice& buffers)
+    : display_(nullptr), targets_(nullptr), textures_(nullptr), buffers_(buffers) {}
 
 // The working values of the object record being read.
 struct SceneWorld::Record {
@@ -32,7 +31,7 @@ struct SceneWorld::Record {
         tracks{VectorTrack({h.position[0], h.position[1], h.position[2]}), RotationTrack(),
                VectorTrack({1, 1, 1})},
         angle(h.angle),
-        colour{h.colour[0], h.colour[1], h.colour[2], 1.0f} {}
+        color{h.color[0], h.color[1], h.color[2], 1.0f} {}
 
   ObjectHeader header;
   std::vector<SceneVertex> vertices;
@@ -40,7 +39,7 @@ struct SceneWorld::Record {
   std::vector<SceneVertex> indexedVertices;
   Mesh::Tracks tracks;
   AngleTrack angle;
-  D3DCOLORVALUE colour;
+  D3DCOLORVALUE color;
 };
 
 namespace {
@@ -157,18 +156,18 @@ void SceneWorld::Place(Record& record, float flareSize) {
       break;
     case kFlareOrPointLightKind:
       if (subkind == kFlareSubkind) {
-        SceneMaterial material(record.colour);
-        material.SetTexture(textures_.FindByName("flare.bmp"));
+        SceneMaterial material(record.color);
+        if (textures_) material.SetTexture(textures_->FindByName("flare.bmp"));
         auto flare = std::make_unique<Flare>(record.tracks.position, flareSize, material);
         (flare->IsOpaque() ? opaque_ : blended_).push_back(std::move(flare));
       } else {
-        lights_.push_back(std::make_unique<PointLight>(record.tracks.position, record.colour,
-                                                       record.header.link));
+        lights_.push_back(
+            std::make_unique<PointLight>(record.tracks.position, record.color, record.header.link));
       }
       break;
     case kSpotLightKind:
       lights_.push_back(
-          std::make_unique<SpotLight>(record.tracks.position, record.colour, record.header.link));
+          std::make_unique<SpotLight>(record.tracks.position, record.color, record.header.link));
       break;
     case kTargetKind:
       if (subkind == kCameraTargetSubkind) target_ = record.tracks.position;
@@ -188,10 +187,12 @@ void SceneWorld::Place(Record& record, float flareSize) {
 }
 
 void SceneWorld::PlaceMesh(Record& record) {
-  SceneMaterial material(record.colour);
+  SceneMaterial material(record.color);
   const std::int32_t number = record.header.materialNumber;
   if (number >= 0 && number < static_cast<std::int32_t>(materials_.size())) {
-    material.SetFrom(materials_[static_cast<std::size_t>(number)], textures_);
+    const MaterialRecord& materialRecord = materials_[static_cast<std::size_t>(number)];
+    material.SetFrom(materialRecord);
+    if (textures_) material.SetTexture(textures_->FindByIndex(materialRecord.textureNumber));
   }
   std::unique_ptr<Mesh> mesh;
   if (!record.vertices.empty()) {
@@ -212,8 +213,8 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
   if (elapsed >= duration_) return false;
   const float frameTime = static_cast<float>(elapsed) * frameRate_ * 0.001f;
   SceneMatrixStack().LoadIdentity();
-  targets_.Select(slot, clearColour);
-  IDirect3DDevice8* device = display_.device();
+  targets_->Select(slot, clearColor);
+  IDirect3DDevice8* device = display_->device();
   device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   SetRenderStates();
   if (fogEnd > 0) SetFog();
@@ -229,16 +230,16 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
   }
   const CameraBasis camera = SetupCamera(frameTime, fogEnd > 0 ? fogEnd : kMaxRange);
   for (std::size_t i = 0; i < lights_.size(); ++i) {
-    lights_[i]->Apply(frameTime, static_cast<DWORD>(i), display_);
+    lights_[i]->Apply(frameTime, static_cast<DWORD>(i), *display_);
   }
-  DrawObjects({frameTime, display_, wireframe, camera});
+  DrawObjects({frameTime, *display_, wireframe, camera});
   if (wireframe) device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
   if (fogEnd > 0) device->SetRenderState(D3DRS_FOGENABLE, FALSE);
   return true;
 }
 
 void SceneWorld::SetRenderStates() {
-  IDirect3DDevice8* device = display_.device();
+  IDirect3DDevice8* device = display_->device();
   device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
   device->SetRenderState(D3DRS_SHADEMODE, specular ? D3DSHADE_PHONG : D3DSHADE_GOURAUD);
@@ -249,9 +250,9 @@ void SceneWorld::SetRenderStates() {
 }
 
 void SceneWorld::SetFog() {
-  IDirect3DDevice8* device = display_.device();
+  IDirect3DDevice8* device = display_->device();
   device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-  device->SetRenderState(D3DRS_FOGCOLOR, fogColour);
+  device->SetRenderState(D3DRS_FOGCOLOR, fogColor);
   device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
   const D3DFOGMODE mode = fogMode == 1 ? D3DFOG_EXP : fogMode == 2 ? D3DFOG_EXP2 : D3DFOG_LINEAR;
   device->SetRenderState(D3DRS_FOGTABLEMODE, mode);
@@ -265,7 +266,7 @@ void SceneWorld::SetFog() {
 void SceneWorld::DrawObjects(const SceneFrame& frame) {
   for (auto& object : opaque_) object->Draw(frame);
   if (blended_.empty()) return;
-  IDirect3DDevice8* device = display_.device();
+  IDirect3DDevice8* device = display_->device();
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
   for (auto& object : blended_) object->Draw(frame);
@@ -278,13 +279,13 @@ CameraBasis SceneWorld::SetupCamera(float frameTime, float farPlane) {
   D3DXVECTOR3 target = target_.Evaluate(frameTime);
   if (target.x == eye.x && target.y == eye.y && target.z == eye.z) target.y += 1.0f;
   const D3DXVECTOR3 up{0, 0, 1};
-  IDirect3DDevice8* device = display_.device();
+  IDirect3DDevice8* device = display_->device();
   D3DXMATRIX view;
   D3DXMatrixLookAtRH(&view, &eye, &target, &up);
   device->SetTransform(D3DTS_VIEW, &view);
   D3DXMATRIX projection;
   D3DXMatrixPerspectiveFovRH(&projection, fieldOfView_.Evaluate(frameTime),
-                             targets_.AspectRatio(targets_.Current()), 1.0f, farPlane);
+                             targets_->AspectRatio(targets_->Current()), 1.0f, farPlane);
   device->SetTransform(D3DTS_PROJECTION, &projection);
 
   const D3DXVECTOR3 toTarget{target.x - eye.x, target.y - eye.y, target.z - eye.z};

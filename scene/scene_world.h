@@ -26,7 +26,9 @@ class SceneWorld {
   // On the show's display, render targets and texture library.
   explicit SceneWorld(const ShowServices& services);
   // Buffers on a device of its own: for reading scenes without drawing them.
-  SceneWorld(const ShowServices& services, const BufferDevice& buffers);
+  // Reads scenes on a device of its own, without a display, render targets or the texture
+  // library, so that materials have no texture; SetupCamera and Render are not to be called.
+  explicit SceneWorld(const BufferDevice& buffers);
 
   // Reads a scene file from the reader's position, building every object as its record is read.
   // Throws the failure's text: "Damaged data" for anything short or inconsistent (a count beyond
@@ -55,8 +57,8 @@ class SceneWorld {
   float fogEnd = 0;  // fog is on, and is the far plane, when greater than 0
   float fogDensity = 0;
   std::int32_t fogMode = 0;  // 1 exponential, 2 squared exponential, else linear
-  D3DCOLOR clearColour = 0;
-  D3DCOLOR fogColour = 0;
+  D3DCOLOR clearColor = 0;
+  D3DCOLOR fogColor = 0;
   std::int32_t fogStart = 90;  // percent of the fog end
   bool specular = true;
 
@@ -69,9 +71,9 @@ class SceneWorld {
   void SetFog();
   void DrawObjects(const SceneFrame& frame);
 
-  Display& display_;
-  RenderTargets& targets_;
-  const TextureLibrary& textures_;
+  Display* display_;
+  RenderTargets* targets_;
+  const TextureLibrary* textures_;
   BufferDevice buffers_;
   VectorTrack eye_{D3DXVECTOR3{0, 0, 0}};
   VectorTrack target_{D3DXVECTOR3{0, 0, 0}};

@@ -1,3 +1,9 @@
+// GlDevice, in this order: creation and the swap chain (Create, MakeSwapChain, present
+// intervals); default state and attached targets; loss and Reset (CheckCooperation,
+// TestCooperativeLevel, Reset); scenes, Present and Clear; targets and viewport; state calls
+// handed to PipelineState; streams and indices; draws (BindAttributes, PrepareDraw, the four
+// Draw*Primitive* calls with their bounds checks); the testing switches; resource creation;
+// DrawCoverage, the font's glyph drawing.
 #include "platform/gl/device.h"
 
 #include <algorithm>
@@ -225,6 +231,10 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
                       GL_LINEAR);
     SDL_GL_SwapWindow(window_->handle());
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  } else {
+    // Nothing shows a hidden window's frames, so nothing else would wait for their drawing: a
+    // capture stepping over frames it does not read would queue ever more of it in the driver.
+    glFinish();
   }
   if (pacer_) pacer_->WaitForRetrace();
   if (auto* trace = DrawTrace::Active()) trace->FrameEnd();

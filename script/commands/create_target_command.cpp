@@ -1,6 +1,7 @@
-// Type 5: makes an off-screen render target and selects it.
+// Makes an off-screen render target and selects it.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "script/commands/command_types.h"
 #include "stage/render_targets.h"
 
 namespace {
@@ -25,6 +26,6 @@ class CreateTargetCommand final : public Command {
 };
 
 const CommandFactoryFor<CreateTargetCommand> factory;
-const RegisterCommand registration(5, factory);
+const RegisterCommand registration(command_type::kCreateTarget, factory);
 
 }  // namespace

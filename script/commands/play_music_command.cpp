@@ -1,8 +1,9 @@
-// Type 1: starts the music file, whose start is the given show time.
+// Starts the music file, whose start is the given show time.
 #include <string>
 
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "script/commands/command_types.h"
 #include "stage/music.h"
 
 namespace {
@@ -23,6 +24,6 @@ class PlayMusicCommand final : public Command {
 };
 
 const CommandFactoryFor<PlayMusicCommand> factory;
-const RegisterCommand registration(1, factory);
+const RegisterCommand registration(command_type::kPlayMusic, factory);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Type 6: releases an off-screen render target; its slot stays in the table, empty.
+// Releases an off-screen render target; its slot stays in the table, empty.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "script/commands/command_types.h"
 #include "stage/render_targets.h"
 
 namespace {
@@ -17,6 +18,6 @@ class ReleaseTargetCommand final : public Command {
 };
 
 const CommandFactoryFor<ReleaseTargetCommand> factory;
-const RegisterCommand registration(6, factory);
+const RegisterCommand registration(command_type::kReleaseTarget, factory);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Type 4: switches the automatic clear of a render target.
+// Switches the automatic clear of a render target.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "script/commands/command_types.h"
 #include "stage/render_targets.h"
 
 namespace {
@@ -20,6 +21,6 @@ class SetAutoClearCommand final : public Command {
 };
 
 const CommandFactoryFor<SetAutoClearCommand> factory;
-const RegisterCommand registration(4, factory);
+const RegisterCommand registration(command_type::kSetAutoClear, factory);
 
 }  // namespace

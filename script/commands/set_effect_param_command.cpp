@@ -1,6 +1,7 @@
-// Type 8: sets a numbered parameter of a layer's effect.
+// Sets a numbered parameter of a layer's effect.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "script/commands/command_types.h"
 #include "script/commands/layer_effect.h"
 
 namespace {
@@ -24,6 +25,6 @@ class SetEffectParamCommand final : public Command {
 };
 
 const CommandFactoryFor<SetEffectParamCommand> factory;
-const RegisterCommand registration(8, factory);
+const RegisterCommand registration(command_type::kSetEffectParam, factory);
 
 }  // namespace

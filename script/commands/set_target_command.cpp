@@ -1,6 +1,7 @@
-// Type 7: moves a layer's effect to another render target from its next frame on.
+// Moves a layer's effect to another render target from its next frame on.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "script/commands/command_types.h"
 #include "script/commands/layer_effect.h"
 
 namespace {
@@ -22,6 +23,6 @@ class SetTargetCommand final : public Command {
 };
 
 const CommandFactoryFor<SetTargetCommand> factory;
-const RegisterCommand registration(7, factory);
+const RegisterCommand registration(command_type::kSetTarget, factory);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Type 3: shows or hides a layer, whether or not it holds an effect.
+// Shows or hides a layer, whether or not it holds an effect.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "script/commands/command_types.h"
 #include "script/layer.h"
 
 namespace {
@@ -23,6 +24,6 @@ class ShowLayerCommand final : public Command {
 };
 
 const CommandFactoryFor<ShowLayerCommand> factory;
-const RegisterCommand registration(3, factory);
+const RegisterCommand registration(command_type::kShowLayer, factory);
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace {
 // duration (parameter 1).
 class TestFill final : public Effect {
  public:
-  TestFill(D3DCOLOR colour, std::int32_t duration) : colour_(colour), duration_(duration) {}
+  TestFill(D3DCOLOR color, std::int32_t duration) : color_(color), duration_(duration) {}
   bool Render(std::int32_t elapsed) override {
     if (elapsed >= duration_) return false;
     RenderTargets& targets = RenderTargets::Instance();
@@ -40,11 +40,11 @@ class TestFill final : public Effect {
                 y1 = y0 + static_cast<float>(viewport.Height);
     struct Vertex {
       float x, y, z, rhw;
-      D3DCOLOR colour;
-    } quad[4] = {{x0, y0, 0, 1, colour_},
-                 {x1, y0, 0, 1, colour_},
-                 {x0, y1, 0, 1, colour_},
-                 {x1, y1, 0, 1, colour_}};
+      D3DCOLOR color;
+    } quad[4] = {{x0, y0, 0, 1, color_},
+                 {x1, y0, 0, 1, color_},
+                 {x0, y1, 0, 1, color_},
+                 {x1, y1, 0, 1, color_}};
     IDirect3DDevice8* device = Display::Instance().device();
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -56,11 +56,11 @@ class TestFill final : public Effect {
     return true;
   }
   void SetParam(std::int32_t number, std::int32_t value) override {
-    if (number == 1) colour_ = static_cast<D3DCOLOR>(value);
+    if (number == 1) color_ = static_cast<D3DCOLOR>(value);
   }
 
  private:
-  D3DCOLOR colour_;
+  D3DCOLOR color_;
   std::int32_t duration_;
 };
 
@@ -166,14 +166,14 @@ std::vector<std::uint32_t> MiddlePixels(const std::string& file, int width, int 
   EXPECT_EQ(decoded.exitStatus, 0) << decoded.errors;
   const std::size_t picture = std::size_t(width) * height * 3;
   const std::size_t middle = (std::size_t(height / 2) * width + width / 2) * 3;
-  std::vector<std::uint32_t> colours;
+  std::vector<std::uint32_t> colors;
   for (std::size_t at = 0; at + picture <= decoded.output.size(); at += picture) {
     const auto byte = [&](std::size_t i) {
       return static_cast<std::uint32_t>(static_cast<std::uint8_t>(decoded.output[at + middle + i]));
     };
-    colours.push_back(byte(0) << 16 | byte(1) << 8 | byte(2));
+    colors.push_back(byte(0) << 16 | byte(1) << 8 | byte(2));
   }
-  return colours;
+  return colors;
 }
 
 // Whether two colours differ by at most what the video's colour format loses.
@@ -203,7 +203,7 @@ constexpr std::string_view kFadeShow =
 constexpr std::string_view kMusic = "1000 music 700 \"tone.wav\"\n";
 
 // The colour the middle of the picture at a time must have, where it is a plain one.
-std::optional<std::uint32_t> FadeShowColour(std::int32_t time) {
+std::optional<std::uint32_t> FadeShowColor(std::int32_t time) {
   if (time < 500) return 0xFF0000u;
   if (time <= 600) return 0x0000FFu;
   if (time > 2040) return 0u;
@@ -266,13 +266,12 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
     EXPECT_EQ(streams["video"]["nb_read_frames"], std::to_string(test.pictures));
     const double seconds = std::stod(streams["video"]["duration"]);
     EXPECT_NEAR(seconds, test.pictures / 25.0, 0.001);
-    const std::vector<std::uint32_t> colours = MiddlePixels(video, 160, 120);
-    ASSERT_EQ(colours.size(), std::size_t(test.pictures));
+    const std::vector<std::uint32_t> colors = MiddlePixels(video, 160, 120);
+    ASSERT_EQ(colors.size(), std::size_t(test.pictures));
     for (int i = 0; i < test.pictures; ++i) {
-      const auto expected = FadeShowColour(test.first + i * 40);
+      const auto expected = FadeShowColor(test.first + i * 40);
       if (expected) {
-        EXPECT_TRUE(Near(colours[i], *expected))
-            << "picture " << i << ": " << std::hex << colours[i];
+        EXPECT_TRUE(Near(colors[i], *expected)) << "picture " << i << ": " << std::hex << colors[i];
       }
     }
 
@@ -295,6 +294,64 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
   }
 }
 
+// The last drawing of every frame goes to slot 1 (layer 0 is drawn last), over a red back
+// buffer: the capture still takes the back buffer, in pictures and in a video.
+TEST(CaptureVideo, TheBackBufferWhateverTargetWasSelectedLast) {
+  const TempDir show;
+  WriteShow(show,
+            "0 target-create 1 64 64\n"
+            "0 effect \"Fade\" 0 1 0 0xFF0000 1 1000000\n"
+            "0 effect \"Fade\" 0 0 1 0x00FF00 1 1000000\n");
+  const bool ffmpeg = HaveProgram("ffmpeg") && HaveProgram("ffprobe");
+  for (const bool video : {false, true}) {
+    SCOPED_TRACE(video ? "video" : "pictures");
+    if (video && !ffmpeg) continue;
+    const TempDir out;
+    const std::string file = out.path() + (video ? "/show.mp4" : "/frame_0000080.png");
+    const ProcessResult run =
+        video ? CaptureVideo(show.path(), file, {"--to", "200"})
+              : RunProcess({BuiltProgram("demo-capture"), "--dir", show.path(), "--size", "160x120",
+                            "--at", "80", "--out", out.path()});
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    if (video) {
+      const std::vector<std::uint32_t> colors = MiddlePixels(file, 160, 120);
+      ASSERT_EQ(colors.size(), 6u);
+      for (const std::uint32_t color : colors) EXPECT_TRUE(Near(color, 0xFF0000)) << color;
+    } else {
+      EXPECT_TRUE(Near(PngPixel(file, 80, 60), 0xFF0000)) << std::hex << PngPixel(file, 80, 60);
+      EXPECT_TRUE(Near(PngPixel(file, 159, 104), 0xFF0000));
+    }
+  }
+}
+
+// SDL's disk driver would write whatever a sound device played into a file.
+TEST(CaptureVideo, OpensNoSoundDevice) {
+  const TempDir show;
+  WriteShow(show, kFadeShow);
+  const TempDir out;
+  const std::string sound = out.path() + "/sound.raw";
+  const ProcessResult run = RunProcess(
+      {"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound, BuiltProgram("demo-capture"),
+       "--dir", show.path(), "--size", "160x120", "--at", "100", "--out", out.path() + "/frames"});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(sound));
+}
+
+// A picture's path that is a link gets the picture at the link's target; the link stays.
+TEST(CaptureVideo, PicturesFollowLinks) {
+  const TempDir show;
+  WriteShow(show, kFadeShow);
+  const TempDir out;
+  const std::string target = out.Write("kept.png", {1, 2, 3});
+  std::filesystem::create_symlink(target, out.path() + "/frame_0000100.png");
+  const ProcessResult run = RunProcess({BuiltProgram("demo-capture"), "--dir", show.path(),
+                                        "--size", "160x120", "--at", "100", "--out", out.path()});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_TRUE(std::filesystem::is_symlink(out.path() + "/frame_0000100.png"));
+  EXPECT_TRUE(Near(PngPixel(target, 80, 60), 0xFF0000));
+  EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"frame_0000100.png", "kept.png"}));
+}
+
 TEST(CaptureVideo, MistakesInTheCommandLine) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--video", "a.mp4", "--at", "100"}, "--at does not combine with --video"},
@@ -302,6 +359,7 @@ TEST(CaptureVideo, MistakesInTheCommandLine) {
       {{"--video", "a.mp4", "--out", "frames"}, "give --out or --video"},
       {{}, "give --out or --video"},
       {{"--no-write", "--out", "frames"}, "--no-write takes neither --out nor --video"},
+      {{"--out", "frames", "--from", "500", "--to", "100"}, "--from 500 is after --to 100"},
   };
   for (const auto& [arguments, expected] : cases) {
     std::vector<std::string> command = {BuiltProgram("demo-capture")};
@@ -357,6 +415,25 @@ TEST(CaptureVideo, AFailureLeavesNothingHalfWritten) {
               (std::vector<std::string>{"earlier.mp4", "earlier.nosuchformat", "folder"}));
     EXPECT_EQ(ReadWholeFile(out.path() + "/earlier.nosuchformat"),
               (std::vector<std::uint8_t>{1, 2, 3}));
+  }
+}
+
+// The show's archive and its music are inputs: a video is not written over them.
+TEST(CaptureVideo, TheShowsOwnFilesAreNotReplaced) {
+  if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const TempDir show;
+  WriteShow(show, std::string(kFadeShow) + std::string(kMusic));
+  const std::string music = show.Write("tone.wav", {1, 2, 3});
+  for (const std::string& file : {show.path() + "/demo.dat", music}) {
+    SCOPED_TRACE(file);
+    const std::vector<std::uint8_t> before = ReadWholeFile(file);
+    const ProcessResult run = CaptureVideo(show.path(), file, {"--to", "200"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("cannot write " + file + ": it is one of the inputs"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(ReadWholeFile(file), before);
+    EXPECT_EQ(Names(show.path()), (std::vector<std::string>{"demo.dat", "tone.wav"}));
   }
 }
 

@@ -15,8 +15,8 @@ class DeformTargetTest : public EffectTest {
     targets().Select(1, 0);
     const D3DRECT quarters[4] = {
         {0, 0, 320, 180}, {320, 0, 640, 180}, {0, 180, 320, 360}, {320, 180, 640, 360}};
-    const D3DCOLOR colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    for (int i = 0; i < 4; ++i) device()->Clear(1, &quarters[i], D3DCLEAR_TARGET, colours[i], 0, 0);
+    const D3DCOLOR colors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int i = 0; i < 4; ++i) device()->Clear(1, &quarters[i], D3DCLEAR_TARGET, colors[i], 0, 0);
   }
   // The back buffer's viewport after one frame of the effect over grey.
   static std::vector<std::uint32_t> Picture(Effect& effect, std::int32_t elapsed) {

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "archive/archive.h"
+#include "archive/archive_format.h"
 #include "archive/crc32.h"
-#include "archive/format.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "tools/common/archive_writer.h"

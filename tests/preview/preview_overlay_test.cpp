@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stage/render_targets.h"
 #include "tools/capture/back_buffer.h"
 
 namespace {
@@ -16,7 +17,9 @@ TEST(PreviewOverlay, WritesItsLinesInTheTopLeftCorner) {
   PreviewOverlay overlay(display);
   overlay.Draw(nullptr, nullptr, {"0:01.000  paused", "error: timeline.txt:2: unknown command"});
 
-  const BackBufferLock lock(device);
+  RenderTargets targets(display);
+  targets.Init(false);
+  const BackBufferLock lock(targets);
   const FramePixels& pixels = lock.pixels();
   const auto at = [&](std::uint32_t x, std::uint32_t y) {
     return reinterpret_cast<const std::uint32_t*>(pixels.bits + y * pixels.pitch)[x] & 0xFFFFFF;

@@ -5,7 +5,7 @@
 #include "support/player_show.h"
 #include "support/test_files.h"
 #include "tools/common/archive_writer.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 void SceneTest::SetUpTestSuite() {
   static const bool ready = [] {
@@ -61,13 +61,13 @@ void SceneTest::BeginFrame() {
 std::vector<std::uint32_t> SceneTest::Pixels() {
   const RenderTarget& target = RenderTargets::Instance().Slot(0);
   D3DLOCKED_RECT locked;
-  EXPECT_EQ(target.colourSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(target.colorSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   std::vector<std::uint32_t> pixels(kWidth * kHeight);
   for (UINT y = 0; y < kHeight; ++y) {
     std::memcpy(&pixels[y * kWidth], static_cast<const char*>(locked.pBits) + y * locked.Pitch,
                 kWidth * 4);
   }
-  target.colourSurface->UnlockRect();
+  target.colorSurface->UnlockRect();
   return pixels;
 }
 

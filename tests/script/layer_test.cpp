@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/load_failure.h"
-#include "script/create_effect_command.h"
+#include "script/commands/create_effect_command.h"
 #include "script/effect_registry.h"
 
 using namespace std::string_literals;

@@ -5,7 +5,7 @@
 
 #include "archive/archive.h"
 #include "recording_commands.h"
-#include "script/create_effect_command.h"
+#include "script/commands/create_effect_command.h"
 #include "support/temp_dir.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_writer.h"

@@ -19,7 +19,7 @@
 #include "textures/texture_library.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_compiler.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr UINT kHeight = 240;
 
 // One show: a picture of one colour drawn by "Image" on the screen, and an off-screen target,
 // so that the show holds textures, an effect and target contents of its own.
-std::string WriteShow(const TempDir& folder, const std::string& name, std::uint32_t colour) {
+std::string WriteShow(const TempDir& folder, const std::string& name, std::uint32_t color) {
   const std::string picture = name + ".bmp";
   const std::string script =
       "0 target-create 1 64 64\n0 effect \"Image\" 0 0 0 \"" + picture + "\" 10000\n";
@@ -36,7 +36,7 @@ std::string WriteShow(const TempDir& folder, const std::string& name, std::uint3
   writer.Add(StoredFile("demo.script", CompileScript(script, "timeline.txt")));
   writer.Add(
       StoredFile("textures.script", CompileTextureList(picture + " 0 0 0\n", "textures.txt")));
-  writer.Add(StoredFile(picture, Bmp24(64, 64, [colour](int, int) { return colour; })));
+  writer.Add(StoredFile(picture, Bmp24(64, 64, [color](int, int) { return color; })));
   folder.Write(name + ".dat", writer.Bytes());
   return folder.path() + "/" + name + ".dat";
 }
@@ -72,7 +72,7 @@ class LoadedShow {
     device->BeginScene();
     layers_.Render(0);
     device->EndScene();
-    IDirect3DSurface8* back = targets_.Slot(0).colourSurface.get();
+    IDirect3DSurface8* back = targets_.Slot(0).colorSurface.get();
     D3DLOCKED_RECT locked;
     if (FAILED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return 0;
     const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + locked.Pitch * (kHeight / 2);

@@ -1,9 +1,9 @@
 #include "tools/capture/capture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -28,6 +28,7 @@
 #include "tools/capture/step_clock.h"
 #include "tools/capture/timeline_outline.h"
 #include "tools/capture/video_encoder.h"
+#include "tools/common/file_io.h"
 #include "tools/common/printable.h"
 #include "tools/common/progress_bar.h"
 #include "tools/show_build/show_build.h"
@@ -42,10 +43,11 @@ TimelineOutline ReadOutline() {
 
 // Why the player could not read a music file, or empty when it can.
 std::string Unreadable(const std::string& file) {
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return "it is a folder";
-  if (::access(file.c_str(), R_OK) != 0) return std::strerror(errno);
-  return {};
+  struct stat status;
+  if (::stat(file.c_str(), &status) != 0 || ::access(file.c_str(), R_OK) != 0) {
+    return std::strerror(errno);
+  }
+  return WhyNotRegular(status);
 }
 
 // The music as ffmpeg is to open it: paths made absolute from the show's folder. A file that
@@ -61,6 +63,7 @@ std::vector<MusicSpan> ReadableMusic(std::vector<MusicSpan> music) {
       continue;
     }
     span.file = std::filesystem::absolute(span.file).string();
+    CheckInput(span.file);
     readable.push_back(std::move(span));
   }
   return readable;
@@ -128,6 +131,9 @@ int RunCapture(const CaptureOptions& options) {
   };
   const std::string out = absolute(options.out), video = absolute(options.video);
   if (!out.empty()) std::filesystem::create_directories(out, error);
+  // From the start, so that an interrupt during the start-up is noted as well (SDL would
+  // otherwise take it for a request to quit and the capture would end as if complete).
+  const Interruption interruption;
   // Opened before the show's folder is entered, and closed after the show has shut down.
   const DrawTraceFile trace(options.trace);
   // A show folder is built first, into a folder of its own that the capture plays from.
@@ -137,9 +143,10 @@ int RunCapture(const CaptureOptions& options) {
   std::filesystem::current_path(folder, error);
   if (error) throw std::runtime_error("cannot enter " + folder + ": " + error.message());
 
-  // Unattended: messages go to standard error only, and the music plays to no device.
+  // Unattended: messages go to standard error only. No sound device is opened: the clock steps
+  // from picture to picture, a video takes its music from the files, and the show's music
+  // commands then load nothing.
   ShowMessageBoxes(false);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   Display& display = Display::Instance();
   if (!display.InitOffScreen(options.width, options.height)) {
     throw std::runtime_error("cannot make an off-screen device of " +
@@ -152,10 +159,11 @@ int RunCapture(const CaptureOptions& options) {
     return 1;
   }
   const ShowShutDown shutDown;
-  Music::Instance().Init();
 
   CapturePlan plan(options.fps, options.at, options.from, options.to);
   const TimelineOutline outline = ReadOutline();
+  // The show's files are inputs, which no output may replace.
+  CheckInput("demo.dat");
   std::unique_ptr<FrameSink> sink;
   if (ffmpeg) {
     sink = std::make_unique<VideoEncoder>(*ffmpeg, video,
@@ -180,10 +188,9 @@ int RunCapture(const CaptureOptions& options) {
     // A frame after which nothing plays drew no effect: an asked time past the show's end.
     const bool ended = timeline.Finished() && !LayerTable::Instance().AnyActive();
     if (ended && time > 0 && options.at.contains(time)) return;
-    sink->Write(BackBufferLock(display.device()).pixels(), time);
+    sink->Write(BackBufferLock(RenderTargets::Instance()).pixels(), time);
     written.insert(time);
   };
-  const Interruption interruption;
   try {
     while (!Interruption::Requested() && !plan.Done() && loop.Pass()) {
       progress.Show(static_cast<std::uint64_t>(plan.current()), static_cast<std::uint64_t>(last));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/capture/capture.h"
+#include "tools/common/output_file.h"
 #include "tools/common/tool_main.h"
 
 namespace {
@@ -52,6 +53,10 @@ CaptureOptions Parse(Arguments& arguments) {
     options.from = static_cast<std::int32_t>(ParseNumber(*from, 0, INT32_MAX, "--from"));
   if (const auto to = arguments.Option("--to"))
     options.to = static_cast<std::int32_t>(ParseNumber(*to, 0, INT32_MAX, "--to"));
+  if (options.from && options.to && *options.from > *options.to) {
+    throw UsageError("--from " + std::to_string(*options.from) + " is after --to " +
+                     std::to_string(*options.to));
+  }
   options.out = arguments.Option("--out").value_or("");
   options.video = arguments.Option("--video").value_or("");
   options.discard = arguments.Flag("--no-write");
@@ -78,6 +83,9 @@ CaptureOptions Parse(Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunToolMain("demo-capture", kUsage, argc, argv,
-                     [](Arguments& arguments) { return RunCapture(Parse(arguments)); });
+  IgnoreFileSizeSignal();
+  return FinishStandardOutput(
+      "demo-capture", RunToolMain("demo-capture", kUsage, argc, argv, [](Arguments& arguments) {
+        return RunCapture(Parse(arguments));
+      }));
 }

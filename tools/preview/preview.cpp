@@ -210,16 +210,14 @@ void Preview::AfterFrame(std::int32_t t) {
   const double took = std::chrono::duration<double, std::milli>(now - lastFrame_).count();
   frameMilliseconds_ = frameMilliseconds_ == 0 ? took : frameMilliseconds_ * 0.9 + took * 0.1;
   lastFrame_ = now;
-  const RenderTarget& screen = show_->targets().Slot(0);
-  IDirect3DDevice8* device = display_.device();
   // The picture is taken before the overlay is drawn over it.
-  device->SetRenderTarget(screen.colourSurface.get(), screen.depthSurface.get());
   if (std::exchange(snapshotAsked_, false)) {
-    PngFrameWriter(options_.snapshots).Write(BackBufferLock(device).pixels(), t);
+    PngFrameWriter(options_.snapshots).Write(BackBufferLock(show_->targets()).pixels(), t);
     std::printf("%s\n", (fs::path(options_.snapshots) / FrameFileName(t)).c_str());
     std::fflush(stdout);
   }
-  overlay_->Draw(screen.colourSurface.get(), screen.depthSurface.get(), OverlayLines());
+  const RenderTarget& screen = show_->targets().Slot(0);
+  overlay_->Draw(screen.colorSurface.get(), screen.depthSurface.get(), OverlayLines());
 }
 
 bool Preview::IdlePass() {

@@ -2,10 +2,6 @@
 
 #include <vector>
 
-#include "stage/display.h"
-#include "stage/render_targets.h"
-#include "textures/texture_library.h"
-
 namespace {
 
 // The bytes of a vertex or an index buffer.
@@ -75,9 +71,3 @@ class NullDevice final : public IDirect3DDevice8 {
 }  // namespace
 
 Ref<IDirect3DDevice8> MakeNullDevice() { return Ref<IDirect3DDevice8>(new NullDevice); }
-
-ShowServices SceneReadingServices() {
-  return {.display = &Display::Instance(),
-          .targets = &RenderTargets::Instance(),
-          .textures = &TextureLibrary::Instance()};
-}

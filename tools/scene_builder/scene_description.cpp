@@ -164,7 +164,7 @@ class SceneDescriptionReader {
     if (const auto material = object.Find("material")) {
       record.header().materialNumber = MaterialNumber(*material);
     }
-    WriteColourAndPosition(object, record);
+    WriteColorAndPosition(object, record);
     if (const auto rotation = object.Find("rotation")) WriteRotationTrack(*rotation, record);
     if (const auto scale = object.Find("scale")) WriteScaleTrack(*scale, record);
     scene_.objects.push_back(std::move(record));
@@ -187,7 +187,7 @@ class SceneDescriptionReader {
     }
     ObjectRecordWriter record(spot ? MakeObjectHeader(kSpotLightKind, kPlainSubkind)
                                    : MakeObjectHeader(kFlareOrPointLightKind, kPointLightSubkind));
-    WriteColourAndPosition(object, record);
+    WriteColorAndPosition(object, record);
     const auto link = object.Find("link");
     record.header().link = link ? link->Integer(kAnyInt32Min, kAnyInt32Max) : 0;
     if (spot) {
@@ -209,7 +209,7 @@ class SceneDescriptionReader {
   void AddFlare(const DescriptionValue& object) {
     object.RequireOnlyKeys({"type", "colour", "position"});
     ObjectRecordWriter record(MakeObjectHeader(kFlareOrPointLightKind, kFlareSubkind));
-    WriteColourAndPosition(object, record);
+    WriteColorAndPosition(object, record);
     scene_.objects.push_back(std::move(record));
   }
 
@@ -223,8 +223,8 @@ class SceneDescriptionReader {
     scene_.objects.push_back(std::move(record));
   }
 
-  static void WriteColourAndPosition(const DescriptionValue& object, ObjectRecordWriter& record) {
-    if (const auto colour = object.Find("colour")) CopyNumbers(*colour, record.header().colour);
+  static void WriteColorAndPosition(const DescriptionValue& object, ObjectRecordWriter& record) {
+    if (const auto color = object.Find("colour")) CopyNumbers(*color, record.header().color);
     if (const auto position = object.Find("position")) WritePositionTrack(*position, record);
   }
 

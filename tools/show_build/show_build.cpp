@@ -7,7 +7,7 @@
 #include "tools/common/file_io.h"
 #include "tools/scene_builder/scene_description.h"
 #include "tools/script_text/script_compiler.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 #include "tools/show_build/scratch_folder.h"
 
 namespace fs = std::filesystem;

@@ -4,14 +4,15 @@
 #include <memory>
 
 #include "script/command.h"
+#include "script/commands/command_types.h"
 #include "script/effect.h"
 #include "script/effect_registry.h"
 #include "script/layer.h"
 
-// Command type 2: installs an effect, created while the script loads, in a layer.
+// Installs an effect, created while the script loads, in a layer.
 class CreateEffectCommand : public Command {
  public:
-  static constexpr std::int32_t kType = 2;
+  static constexpr std::int32_t kType = command_type::kCreateEffect;
   static constexpr std::int32_t kInert = -1;
 
   CreateEffectCommand(LayerTable& layers, std::int32_t layer, std::unique_ptr<Effect> effect)

@@ -1,4 +1,4 @@
-#include "script/create_effect_command.h"
+#include "script/commands/create_effect_command.h"
 
 #include <string>
 
