@@ -1,5 +1,6 @@
 #include "app/display.h"
 
+#include "app/load_interrupted.h"
 #include "app/mode_dialog.h"
 #include "app/settings_store.h"
 #include "platform/system/message_box.h"
@@ -119,6 +120,13 @@ void Display::Shutdown() {
   device_.Reset();
   window_.reset();
   direct3d_.Reset();
+}
+
+void Display::ReadEventsWhileLoading() {
+  if (!window_) return;
+  while (const auto event = window_->Poll()) {
+    if (*event == WindowEvent::Escape || *event == WindowEvent::Close) throw LoadInterrupted();
+  }
 }
 
 D3DFORMAT Display::ChooseDepthFormat(IDirect3D8& direct3d, UINT adapter, D3DFORMAT displayFormat,
