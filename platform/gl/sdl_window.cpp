@@ -25,15 +25,29 @@ std::string& VideoStartError() {
 }
 
 // A busy X server now and then refuses a connection; SDL then settles on its screenless driver
-// and a show would play unseen. Where a screen is named, it gets a few more tries first.
+// and a show would play unseen. Where a screen is named, it gets a few more tries first. Where
+// only X is named, those tries ask for X alone: SDL's other drivers fail there anyway, and the
+// Wayland client library would complain of the missing compositor on standard error at every
+// try. The last try takes whatever SDL finds.
 bool InitVideo() {
   constexpr int kAttempts = 20;
+  const bool onlyX = ScreenExpected() && std::getenv("WAYLAND_DISPLAY") == nullptr;
   for (int attempt = 1;; ++attempt) {
+    const bool last = attempt == kAttempts || !ScreenExpected();
+    if (onlyX && !last) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else {
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (!last) {
+        SDL_Delay(50);
+        continue;
+      }
       VideoStartError() = SDL_GetError();
       return false;
     }
-    if (attempt == kAttempts || !ScreenExpected() || !ScreenlessSdlVideoDriver()) return true;
+    if (last || !ScreenlessSdlVideoDriver()) return true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Delay(50);
   }

@@ -249,12 +249,7 @@ TEST_F(PlayerTest, ADisplayWithoutGlxSaysWhy) {
 // and adds what is really missing: here a display that cannot be reached (tests/faults has the
 // display that is not named).
 TEST_F(PlayerTest, ADisplayThatIsGoneIsSaidOnStandardError) {
-  std::string gone;
-  {
-    const VirtualDisplay display("GLX");
-    gone = display.name();
-  }
-  ASSERT_FALSE(gone.empty()) << "Xvfb did not start";
+  const std::string gone = ":65000";  // a number no X server here takes
   WriteShow("0 show 1 1\n");
   const ScopedEnvironment x("DISPLAY", gone.c_str());
   const ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
