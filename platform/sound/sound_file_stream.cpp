@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr sf_count_t kBlockFrames = 4096;
+// Samples of one block, whatever the file's channel count: 4096 frames of stereo.
+constexpr std::size_t kBlockSamples = 8192;
 constexpr int kBytesPerOutputFrame = SoundFileStream::kOutputChannels * sizeof(std::int16_t);
 
 // The file's descriptor when it is a regular file. O_NONBLOCK keeps a named pipe from holding
@@ -54,7 +55,8 @@ SoundFileStream::SoundFileStream(SNDFILE* file, int channels, int rate, SDL_Audi
       channels_(channels),
       rate_(rate),
       resampler_(resampler),
-      block_(static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(channels)) {}
+      blockFrames_(std::max<std::size_t>(1, kBlockSamples / static_cast<std::size_t>(channels))),
+      block_(blockFrames_ * static_cast<std::size_t>(channels)) {}
 
 SoundFileStream::~SoundFileStream() {
   SDL_FreeAudioStream(resampler_);
@@ -66,8 +68,10 @@ std::uint32_t SoundFileStream::Read(std::int16_t* out, std::uint32_t frames) {
   while (!ended_ && SDL_AudioStreamAvailable(resampler_) < wanted) Feed();
   std::uint32_t asked = frames;
   // The silence that pushed the resampler's last frames out is not the file's.
-  if (ended_)
-    asked = static_cast<std::uint32_t>(std::min<std::uint64_t>(asked, length_ - produced_));
+  if (ended_) {
+    asked = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(asked, length_ > produced_ ? length_ - produced_ : 0));
+  }
   const int got =
       SDL_AudioStreamGet(resampler_, out, static_cast<int>(asked) * kBytesPerOutputFrame);
   const auto made = got > 0 ? static_cast<std::uint32_t>(got / kBytesPerOutputFrame) : 0;
@@ -76,7 +80,8 @@ std::uint32_t SoundFileStream::Read(std::int16_t* out, std::uint32_t frames) {
 }
 
 void SoundFileStream::Feed() {
-  const sf_count_t read = sf_readf_float(file_, block_.data(), kBlockFrames);
+  const sf_count_t read =
+      sf_readf_float(file_, block_.data(), static_cast<sf_count_t>(blockFrames_));
   const int channels = std::min(channels_, kOutputChannels);
   // Drops the channels past the second in place: no write overtakes its read.
   for (sf_count_t frame = 0; frame < read; ++frame) {
@@ -94,8 +99,8 @@ void SoundFileStream::Feed() {
   // (the filter reaches further the more the rate comes down). The output ends where the file's
   // sound ends at the output's rate.
   std::fill(block_.begin(), block_.end(), 0.0f);
-  const auto padding = std::max<std::uint64_t>(kBlockFrames, static_cast<std::uint64_t>(rate_) / 8);
-  for (std::uint64_t put = 0; put < padding; put += kBlockFrames) Put(kBlockFrames);
+  const auto padding = std::max<std::uint64_t>(blockFrames_, static_cast<std::uint64_t>(rate_) / 8);
+  for (std::uint64_t put = 0; put < padding; put += blockFrames_) Put(blockFrames_);
   SDL_AudioStreamFlush(resampler_);
   length_ = decoded_ * kOutputRate / static_cast<std::uint64_t>(rate_);
   ended_ = true;

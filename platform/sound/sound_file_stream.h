@@ -11,8 +11,8 @@ struct _SDL_AudioStream;  // SDL's SDL_AudioStream
 
 // A sound file decoded as it is played: libsndfile reads it a block at a time and SDL's
 // resampler turns each block into 44 100 Hz 16-bit stereo, keeping at most two of the file's
-// channels. Besides the open file only one block and what the resampler holds are in memory,
-// whatever the length of the sound.
+// channels. Besides the open file only one block (32 KB, whatever the channel count) and what
+// the resampler holds are in memory, whatever the length of the sound.
 class SoundFileStream {
  public:
   static constexpr std::uint32_t kOutputRate = 44100;
@@ -43,7 +43,8 @@ class SoundFileStream {
   int channels_;  // the file's, of which the first two are kept
   int rate_;      // the file's
   _SDL_AudioStream* resampler_;
-  std::vector<float> block_;
+  std::size_t blockFrames_;
+  std::vector<float> block_;    // one block of the file's frames, all its channels
   std::uint64_t decoded_ = 0;   // frames of the file handed to the resampler
   std::uint64_t produced_ = 0;  // output frames read
   std::uint64_t length_ = 0;    // output frames in all, known once the file has ended
