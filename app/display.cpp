@@ -1,5 +1,6 @@
 #include "app/display.h"
 
+#include "app/load_interrupted.h"
 #include "app/mode_dialog.h"
 #include "app/settings_store.h"
 #include "platform/system/message_box.h"
@@ -9,7 +10,17 @@ namespace {
 constexpr UINT kSdkVersion = 220;
 constexpr UINT kErrorStyle = MB_SYSTEMMODAL | MB_ICONERROR;
 
-void ShowError(HWND owner, const char* text) { MessageBoxA(owner, text, "Error", kErrorStyle); }
+void ShowError(HWND owner, const char* text, const std::string& cause = {}) {
+  MessageBoxWithCause(owner, text, cause, "Error", kErrorStyle);
+}
+
+// Without a screen there is neither a dialog nor a device to draw on: the user is told as when
+// Direct3D is missing, and standard error says which of the screen's parts is missing.
+void ShowNoScreen() {
+  std::string cause = NativeWindow::WhyNoScreen();
+  if (cause.empty()) cause = "the dialog toolkit cannot open the display";
+  ShowError(nullptr, "Error accessing DirectX 8", cause);
+}
 
 }  // namespace
 
@@ -19,15 +30,13 @@ Display& Display::Instance() {
 }
 
 Display::Display() : direct3d_(Direct3DCreate8(kSdkVersion)) {
-  if (!direct3d_) ShowError(nullptr, "Error accessing DirectX 8");
+  if (!direct3d_) ShowNoScreen();
 }
 
 bool Display::Init(std::unique_ptr<ModeDialogView> view) {
   if (!direct3d_) return false;
-  // Without a screen there is neither a dialog nor a full-screen device to draw on: the user
-  // is told as when Direct3D is missing, on standard error when no box can be shown.
   if (!view) {
-    ShowError(nullptr, "Error accessing DirectX 8");
+    ShowNoScreen();
     return false;
   }
   ModeChoice choice;
@@ -57,7 +66,11 @@ bool Display::InitOffScreen(UINT width, UINT height) {
 bool Display::CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, WindowMode windowMode) {
   window_ = NativeWindow::Create(
       {"Main Window", adapter, mode.width, mode.height, mode.refreshRate, windowMode});
-  if (!window_) return false;
+  if (!window_) {
+    // Where OpenGL is missing this is how it shows, so it is said rather than ending silently.
+    ShowError(nullptr, ("Unable to create window: " + NativeWindow::Error()).c_str());
+    return false;
+  }
   window_->ShowCursor(false);
 
   direct3d_->GetDeviceCaps(adapter, D3DDEVTYPE_HAL, &caps_);
@@ -89,8 +102,12 @@ bool Display::CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, Windo
     softwareVertexProcessing_ = behaviour != D3DCREATE_HARDWARE_VERTEXPROCESSING;
     if (SUCCEEDED(created)) return true;
   }
+  // The device is an OpenGL context on the window; the box says why none could be made.
+  std::string why = NativeWindow::Error();
+  if (why.empty()) why = "the OpenGL driver lacks what the device needs";
   window_.reset();
-  ShowError(nullptr, "Unable to create Direct3DDevice");
+  ShowError(nullptr,
+            ("Unable to create Direct3DDevice: no OpenGL 3.3 context (" + why + ")").c_str());
   return false;
 }
 
@@ -103,6 +120,13 @@ void Display::Shutdown() {
   device_.Reset();
   window_.reset();
   direct3d_.Reset();
+}
+
+void Display::ReadEventsWhileLoading() {
+  if (!window_) return;
+  while (const auto event = window_->Poll()) {
+    if (*event == WindowEvent::Escape || *event == WindowEvent::Close) throw LoadInterrupted();
+  }
 }
 
 D3DFORMAT Display::ChooseDepthFormat(IDirect3D8& direct3d, UINT adapter, D3DFORMAT displayFormat,

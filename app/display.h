@@ -30,6 +30,9 @@ class Display {
   bool Reset();
   // Releases the device, the window and the Direct3D object, each once.
   void Shutdown();
+  // Reads the window's events between the steps of a long load (the loading bar's passes):
+  // Esc and closing the window throw LoadInterrupted, the rest is of no use before the show.
+  void ReadEventsWhileLoading();
 
   // The first depth-stencil format the adapter takes with the display format, stencil formats
   // first; D3DFMT_D16 with a message when there is none.

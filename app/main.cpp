@@ -1,8 +1,11 @@
 // The player: started without arguments in the folder that holds demo.dat, it plays the show
 // from the mode dialog to the end and always returns 0.
+#include <string>
+
 #include "app/clock.h"
 #include "app/display.h"
 #include "app/frame_loop.h"
+#include "app/load_interrupted.h"
 #include "app/music.h"
 #include "app/start_up.h"
 #include "app/system_counter.h"
@@ -13,7 +16,14 @@ int main() {
   if (!display.Init(ModeDialogView::Create())) return 0;
 
   Timeline timeline;
-  if (const std::string error = LoadShow(timeline); !error.empty()) {
+  std::string error;
+  try {
+    error = LoadShow(timeline);
+  } catch (const LoadInterrupted&) {
+    ShutDownShow();
+    return 0;
+  }
+  if (!error.empty()) {
     // Shut down first, so that the message is not hidden behind the full-screen window.
     display.Shutdown();
     MessageBoxA(nullptr, error.c_str(), "Error loading script", MB_SYSTEMMODAL | MB_ICONERROR);

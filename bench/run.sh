@@ -36,6 +36,9 @@ load
 echo "== frames: demo-capture against a plain OpenGL replay of what it handed OpenGL"
 load
 "${screen[@]}" LP_NUM_THREADS=0 "$root/bench/frames.sh"
+echo "== frame times: the pass that starts the music against its neighbours (real clock)"
+load
+"${screen[@]}" "$root/build/bench/frame_times" "$root/build/show" 2000 1280x720
 load
 echo "== memory: peak resident memory of demo-capture against the show's data"
 "${screen[@]}" "$root/bench/memory.sh"

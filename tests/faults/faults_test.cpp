@@ -301,7 +301,10 @@ TEST(NoDisplayTest, ThePlayerSaysSoOnStandardError) {
                                        {BuiltProgram("demo-player")});
   ASSERT_EQ(Misbehaviour(run), "") << run.errors;
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_NE(run.errors.find("Error: Error accessing DirectX 8\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("Error: Error accessing DirectX 8 (no display named: DISPLAY and "
+                            "WAYLAND_DISPLAY are not set)\n"),
+            std::string::npos)
+      << run.errors;
 }
 
 }  // namespace
