@@ -10,6 +10,7 @@ namespace {
 // With the show's textures loaded, as in the player, so that the blended pass is seen too.
 using SceneSummaryTest = SceneTest;
 
+// A target of one key and a field of view without keys hold still: they count no keys.
 TEST_F(SceneSummaryTest, ListsLightsObjectsAndCameraKeys) {
   SceneFileWriter file;
   file.materials = {Diffuse(1, 1, 1, kGreyBlendTexture)};
@@ -31,7 +32,7 @@ TEST_F(SceneSummaryTest, ListsLightsObjectsAndCameraKeys) {
             "3}, {\"kind\": \"point\", \"link\": 0}], \"opaque\": [{\"kind\": \"flare\", "
             "\"vertices\": 4, \"primitives\": 2, \"indexed\": false}], \"blended\": "
             "[{\"kind\": \"mesh\", \"vertices\": 6, \"primitives\": 2, \"indexed\": true}], "
-            "\"camera\": {\"eyeKeys\": 2, \"targetKeys\": 1, \"fovKeys\": 1}}\n");
+            "\"camera\": {\"eyeKeys\": 2, \"targetKeys\": 0, \"fovKeys\": 0}}\n");
   EXPECT_NE(SceneSummaryText(summary).find("spot, link 3"), std::string::npos);
 }
 
