@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "tools/scene_builder/rotation_keys.h"
+
 namespace {
 
 template <typename Key>
@@ -77,10 +79,11 @@ void WritePositionTrack(const DescriptionValue& track, ObjectRecordWriter& recor
 void WriteRotationTrack(const DescriptionValue& track, ObjectRecordWriter& record) {
   if (!track.IsArray()) {
     track.RequireOnlyKeys({"angle", "axis"});
-    record.RotationKeys({{0, ReadRotation(track)}});
+    record.RotationKeys(PlayerRotationKeys({{0, ReadRotation(track)}}));
     return;
   }
-  record.RotationKeys(ReadKeys<RotationKeyRecord>(track, {"frame", "angle", "axis"}, ReadRotation));
+  record.RotationKeys(PlayerRotationKeys(
+      ReadKeys<RotationKeyRecord>(track, {"frame", "angle", "axis"}, ReadRotation)));
 }
 
 void WriteScaleTrack(const DescriptionValue& track, ObjectRecordWriter& record) {
