@@ -224,6 +224,11 @@ TEST(SceneDescriptionMistakes, NameTheFileAndThePlace) {
       {R"({"objects": [{"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]},
            "rotation": {"angle": 1, "axis": [0, 0, 0]}}]})",
        "objects[0].rotation.axis: must not be [0, 0, 0]"},
+      {R"({"objects": [{"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]},
+           "rotation": [{"frame": 0, "angle": 0, "axis": [0, 0, 1]},
+                        {"frame": 1, "angle": 1e8, "axis": [0, 0, 1]}]}]})",
+       "objects[0].rotation: turns so far that it would need more than 100000 keys, each under "
+       "half a turn from the next"},
       {R"({"objects": [{"type": "flare", "position": [{"frame": 0, "value": [0, 0, 1e39]}]}]})",
        "objects[0].position[0].value[2]: number out of range"},
       {R"({"materials": [{"name": "a"}], "objects": [{"type": "mesh", "material": "b",

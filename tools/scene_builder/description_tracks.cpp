@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 #include "tools/scene_builder/rotation_keys.h"
@@ -82,8 +83,12 @@ void WriteRotationTrack(const DescriptionValue& track, ObjectRecordWriter& recor
     record.RotationKeys(PlayerRotationKeys({{0, ReadRotation(track)}}));
     return;
   }
-  record.RotationKeys(PlayerRotationKeys(
-      ReadKeys<RotationKeyRecord>(track, {"frame", "angle", "axis"}, ReadRotation)));
+  const auto keys = ReadKeys<RotationKeyRecord>(track, {"frame", "angle", "axis"}, ReadRotation);
+  try {
+    record.RotationKeys(PlayerRotationKeys(keys));
+  } catch (const std::runtime_error& failure) {
+    track.Fail(failure.what());
+  }
 }
 
 void WriteScaleTrack(const DescriptionValue& track, ObjectRecordWriter& record) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -41,9 +43,16 @@ RotationKeyRecord ToKey(const Quaternion& q, const Axis& otherwise) {
           {static_cast<float>(axis.x), static_cast<float>(axis.y), static_cast<float>(axis.z)}};
 }
 
-// The number of equal pieces that keep a turn of this many degrees under half a turn each.
-int Pieces(double degrees) {
-  return static_cast<int>(std::floor(std::fabs(degrees) / kHalfTurn)) + 1;
+// The number of equal pieces that keep a turn of this many degrees under half a turn each, when
+// the keys they need (with those already in out) stay within kMostRotationKeys.
+int Pieces(double degrees, const RotationKeyList& out) {
+  const double pieces = std::floor(std::fabs(degrees) / kHalfTurn) + 1;
+  if (!(static_cast<double>(out.size()) + pieces <= kMostRotationKeys)) {
+    throw std::runtime_error("turns so far that it would need more than " +
+                             std::to_string(kMostRotationKeys) +
+                             " keys, each under half a turn from the next");
+  }
+  return static_cast<int>(pieces);
 }
 
 using TimedKey = ObjectRecordWriter::Timed<RotationKeyRecord>;
@@ -56,7 +65,7 @@ float TimeBetween(const TimedKey& a, const TimedKey& b, int piece, int pieces) {
 void AddKeysAboutOneAxis(const TimedKey& a, const TimedKey& b, const Axis& axis, bool opposite,
                          RotationKeyList& out) {
   const double turn = (opposite ? -double{b.key.angle} : double{b.key.angle}) - a.key.angle;
-  const int pieces = Pieces(turn);
+  const int pieces = Pieces(turn, out);
   for (int piece = 1; piece < pieces; ++piece) {
     const double angle = a.key.angle + turn * piece / pieces;
     out.push_back(
@@ -80,8 +89,10 @@ void AddKeysBetween(const TimedKey& a, const TimedKey& b, RotationKeyList& out) 
   const double arc = std::acos(cosine);  // half the turn, in radians
   // Opposite quaternions have no one arc between them; about different axes they are both all
   // but whole turns, whose axes hardly matter.
-  if (std::sin(arc) < 1e-6) return AddKeysAboutOneAxis(a, b, to, false, out);
-  const int pieces = Pieces(2 * arc / kRadiansPerDegree);
+  if (arc > kHalfTurn / 2 * kRadiansPerDegree && std::sin(arc) < 1e-6) {
+    return AddKeysAboutOneAxis(a, b, to, false, out);
+  }
+  const int pieces = Pieces(2 * arc / kRadiansPerDegree, out);
   for (int piece = 1; piece < pieces; ++piece) {
     const double f = static_cast<double>(piece) / pieces;
     const double wp = std::sin((1 - f) * arc) / std::sin(arc);

@@ -19,5 +19,7 @@ using RotationKeyList = std::vector<ObjectRecordWriter::Timed<RotationKeyRecord>
 //   its axis does not matter) turn by the difference of their angles, at a steady speed;
 // - keys about different axes turn along the great arc between their orientations as written
 //   (q and -q are the same orientation, but the arc from the one to the other is the long way).
-// Keys at the same frame are a jump and get nothing in between.
+// Keys at the same frame are a jump and get nothing in between. A track that would need more
+// than kMostRotationKeys keys (a million degrees or so) throws std::runtime_error.
+inline constexpr std::size_t kMostRotationKeys = 100000;
 RotationKeyList PlayerRotationKeys(const RotationKeyList& described);
