@@ -1,5 +1,7 @@
 #include "scene/animation_tracks.h"
 
+#include <algorithm>
+
 #include "scene/array_reading.h"
 #include "scene/scene_file.h"
 
@@ -25,12 +27,13 @@ bool KeyTrack::ReadTimes(ByteReader& reader, std::int32_t count) {
 }
 
 std::uint32_t KeyTrack::FindSegment(float t) const {
-  const auto count = times_.size();
-  std::size_t i = cursor_ + 1;
-  while (i < count && t >= times_[i]) ++i;
-  while (i - 1 > 0 && times_[i - 1] > t) --i;
+  const std::size_t last = times_.size() - 1;
+  // A cursor left on the last key (or a track copied with its cursor) starts at the last segment.
+  std::size_t i = std::min<std::size_t>(cursor_ + 1, last);
   // t is before the last key time, so the forward step stops at the last key at the latest,
-  // whatever the order of the times: the segment lies inside the keys.
+  // whatever the order of the times; the backward step stops at the first segment.
+  while (i < last && t >= times_[i]) ++i;
+  while (i > 1 && times_[i - 1] > t) --i;
   return static_cast<std::uint32_t>(i - 1);
 }
 

@@ -10,9 +10,12 @@
 // or last value outside its keys; it never loops. Each track keeps a cursor on the segment it
 // last used, so evaluating at steadily increasing (or decreasing) times costs constant work.
 //
-// Key times are expected in non-decreasing order and are taken as they stand. Unordered times
-// are evaluated as is; a segment whose end time is not after its start time evaluates to its
-// first key, so nothing divides by zero and the search never leaves the keys.
+// Key times are expected in non-decreasing order and are taken as they stand. Whatever the
+// order, and with NaN among the times or as the time asked for, evaluation stays inside the
+// keys: a time that is not after the first key time (NaN included) gives the first key, one
+// that is not before the last gives the last, so a single key is held at every time; a segment
+// whose end time is not after its start time evaluates to its first key, so nothing divides by
+// zero.
 class KeyTrack {
  public:
   std::int32_t KeyCount() const { return static_cast<std::int32_t>(times_.size()); }
@@ -24,10 +27,12 @@ class KeyTrack {
   // Reads count key times. Returns false, keeping the initial key, when the count is 0: a
   // key chunk without keys leaves its track as it was.
   bool ReadTimes(ByteReader& reader, std::int32_t count);
-  bool BeforeFirst(float t) const { return t <= times_.front(); }
-  bool AfterLast(float t) const { return t >= times_.back(); }
+  // Written as negations so that NaN, in t or in a key time, counts as before the first key.
+  bool BeforeFirst(float t) const { return !(t > times_.front()); }
+  bool AfterLast(float t) const { return !(t < times_.back()); }
   // The segment s with times[s] <= t < times[s + 1] for ordered times, searched from the cursor;
-  // only for t strictly between the first and the last key time.
+  // only for t strictly between the first and the last key time, which needs two keys or more.
+  // For any order of times the segment's both keys exist.
   std::uint32_t FindSegment(float t) const;
   // Where t lies in segment s, from 0 to 1.
   float SegmentFraction(std::uint32_t s, float t) const;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "scene/scene_file.h"
@@ -92,6 +95,45 @@ TEST(VectorTrack, EqualAndUnorderedKeyTimesStayFinite) {
     EXPECT_TRUE(x == x) << t;  // not NaN
     const float y = unordered.EvaluateLinear(t).x;
     EXPECT_TRUE(y == y) << t;
+  }
+}
+
+TEST(KeyTrack, AnyTimesAndAnyOrderStayInsideTheKeys) {
+  // Each case is evaluated forwards and backwards, as drawing and seeking do, on all three kinds
+  // of track; under the sanitizers a read past the keys fails here.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::vector<float>> cases = {
+      {nan}, {5}, {0, nan}, {nan, 10}, {0, nan, 20}, {30, 0, 20, 10}, {0, 40, 10, 30}};
+  std::vector<float> asked = {nan, -1, 0, 5, 12.5f, 25, 45};
+  for (const auto& times : cases) {
+    std::vector<VectorKeyRecord> vectors;
+    std::vector<RotationKeyRecord> rotations;
+    std::vector<AngleKeyRecord> angles;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      vectors.push_back(At(static_cast<float>(i + 1)));
+      rotations.push_back({static_cast<float>(10 * i), {0, 0, 1}});
+      angles.push_back({static_cast<float>(i + 1), {0, 0}});
+    }
+    auto vector = Track(times, vectors);
+    RotationTrack rotation;
+    auto rotationPayload = Payload(times, rotations);
+    rotation.ReadKeys(rotationPayload, static_cast<std::int32_t>(times.size()));
+    AngleTrack angle(0);
+    auto anglePayload = Payload(times, angles);
+    angle.ReadKeys(anglePayload, static_cast<std::int32_t>(times.size()));
+    for (int pass = 0; pass < 2; ++pass) {
+      for (float t : asked) {
+        const float x = vector.EvaluateLinear(t).x;
+        EXPECT_TRUE(x >= 1 && x <= static_cast<float>(times.size())) << x << " at " << t;
+        vector.Evaluate(t);
+        EXPECT_LE(std::fabs(rotation.Evaluate(t).w), 1.0f + 1e-5f);
+        const float a = angle.Evaluate(t) / kRadiansPerDegree;
+        EXPECT_TRUE(a >= 1 - 1e-4f && a <= static_cast<float>(times.size()) + 1e-4f) << a;
+      }
+      std::reverse(asked.begin(), asked.end());
+    }
+    // NaN asked, or NaN as the first time, holds the first key.
+    EXPECT_EQ(vector.EvaluateLinear(nan).x, 1) << times.size();
   }
 }
 
