@@ -1,6 +1,7 @@
 // Packing speed per level on a mix of text, binary records, sound, image rows and noise, and on
 // each kind alone, with the ratio each level reaches. With --write-corpus FOLDER MEGABYTES it
-// instead writes a large mixed set of files for the extraction benchmark.
+// instead writes a large mixed set of files for the extraction benchmark, and with
+// --write-cases FOLDER the inputs of bench/pack.sh's comparisons with other packers.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -105,11 +106,23 @@ void WriteCorpus(const std::string& folder, std::size_t megabytes) {
   }
 }
 
+// Inputs whose repeats lie where the audio mode is tempting: a 100 KB chunk of 16-bit stereo
+// sound written ten times, and 30 KB of noise, 40 KB of other noise, then the first 30 KB again.
+void WriteCases(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  WriteFileAtomically(folder + "/looped-sound.pcm", synthetic::LoopedSound(100'000, 10, 7));
+  WriteFileAtomically(folder + "/repeated-noise.bin", synthetic::RepeatedNoise(30'000, 40'000, 8));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--write-corpus") == 0) {
     WriteCorpus(argv[2], std::stoul(argv[3]));
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--write-cases") == 0) {
+    WriteCases(argv[2]);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

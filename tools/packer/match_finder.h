@@ -65,6 +65,12 @@ class MatchFinder {
   int Find(std::uint32_t position, Match* out, int depth = 0);
   // Only enters the position.
   void Skip(std::uint32_t position) { Enter(position); }
+  // Whether a copy of minLength or more is found at one of the positions begin, begin + stride,
+  // ... before end, among the positions entered so far; enters nothing. A cheap look for long
+  // repeats, which finds every one of minLength + stride bytes or more whose start the chains
+  // hold.
+  bool Repeats(std::uint32_t begin, std::uint32_t end, std::uint32_t stride,
+               std::uint32_t minLength) const;
 
   // The distance of the nearest earlier occurrence of the two bytes at the position entered
   // last, if within the short-match reach, else 0.
@@ -86,6 +92,8 @@ class MatchFinder {
     }
     return (v * 2654435761u) >> hashShift_;
   }
+  // The walk down the chain from candidate, the newest earlier position that hashes alike.
+  int Search(std::uint32_t position, std::uint32_t candidate, Match* out, int depth) const;
   // Inline: every position of the input passes through here.
   void Enter(std::uint32_t position) {
     shortDistance_ = 0;
