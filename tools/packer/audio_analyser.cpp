@@ -41,6 +41,12 @@ AudioAnalyser::Choice AudioAnalyser::Best(std::span<const std::uint8_t> piece, b
 AudioAnalyser::Choice AudioAnalyser::Judge(std::span<const std::uint8_t> piece,
                                            std::uint64_t normalBits, bool thorough) {
   const std::uint64_t margin = piece.size() / kMarginBytes;
+  // A first look at one slice in one channel. Codes fitted to so few bytes promise more than
+  // the piece would give, so a piece this leaves a bit a byte behind the normal mode (a
+  // program's, a text's) is weighed no further.
+  const auto slice = piece.first(std::min(kSliceBytes, piece.size()));
+  const double scale = static_cast<double>(piece.size()) / slice.size();
+  if (EstimateAudioBits(slice, 1, scale) > normalBits + piece.size()) return {};
   Choice audio = Best(piece, thorough);
   // Below a bit a byte of saving, a judgement on slices is checked on the whole piece.
   if (!thorough && audio.bits + margin < normalBits && audio.bits + piece.size() > normalBits) {
