@@ -88,8 +88,8 @@ TEST(PackCommand, RootDefaultsToTheWorkingDirectory) {
             (std::vector<std::string>{"C", "a/x", "a/y", "b"}));
 }
 
-// Names joined with / come from a Unix host with the file's type and permission bits (set-id
-// bits left out), names joined with \ from a Windows host with the DOS attribute of a file.
+// Names joined with / come from a Unix host with a regular file's type and 0755 for a file its
+// owner may run (set-id and group bits do not count), names joined with \ from a Windows host with the DOS attribute of a file.
 TEST(PackCommand, WritesVersion20EntriesOfTheSeparatorsHostWithTheirCrc) {
   TempDir dir;
   const auto text = Bytes(std::string(5000, 'z') + "tail");
@@ -101,8 +101,8 @@ TEST(PackCommand, WritesVersion20EntriesOfTheSeparatorsHostWithTheirCrc) {
     std::uint8_t host;
     std::uint32_t attributes;
   } cases[] = {
-      {false, "/", 3, 0100751},
-      {true, "/", 3, 0100751},
+      {false, "/", 3, 0100755},
+      {true, "/", 3, 0100755},
       {false, "\\", 2, 0x20},
       {true, "\\", 2, 0x20},
   };

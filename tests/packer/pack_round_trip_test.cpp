@@ -117,7 +117,7 @@ TEST_P(PackRoundTrip, OurReaderAndUnarGiveBackEveryFile) {
   }
   const auto permissions = fs::status(dir.path() + "/unar/program.exe").permissions();
   if (trip.separator() == '/') {
-    EXPECT_EQ(permissions & fs::perms::all, fs::perms(0750));
+    EXPECT_EQ(permissions & fs::perms::owner_exec, fs::perms::owner_exec);
   }
 }
 

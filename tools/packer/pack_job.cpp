@@ -30,13 +30,15 @@ constexpr std::uint8_t kHostWindows = 2;
 constexpr std::uint32_t kDosPlainFile = 0x20;  // the archive bit
 constexpr std::uint32_t kUnixRegularFile = 0100000;
 
-// Only the read, write and run bits of owner, group and others: an extractor that honours
-// set-id or sticky bits should not get them from a demo's archive.
+// 0755 for a file its owner may run, 0644 otherwise, as git keeps modes: the same sources give
+// the same archive whatever the umask of the checkout, and an extractor that honours set-id or
+// sticky bits never gets them from a demo's archive.
 PackInput Described(const std::string& path, std::string name, char separator,
                     fs::perms permissions) {
   if (separator == '\\') return {path, std::move(name), kHostWindows, kDosPlainFile};
+  const bool runnable = (permissions & fs::perms::owner_exec) != fs::perms::none;
   return {path, std::move(name), archive_format::kHostUnix,
-          kUnixRegularFile | (static_cast<std::uint32_t>(permissions) & 0777)};
+          kUnixRegularFile | (runnable ? 0755u : 0644u)};
 }
 
 // Without a trailing separator: "show/" and "." name their directories as "show" and its
