@@ -241,6 +241,7 @@ std::uint8_t* Unpacker::Copy(std::uint8_t* out, std::uint32_t length,
 // Hands the decoded bytes to the sink and keeps the last window's worth before the next ones.
 void Unpacker::Slide() {
   Emit(out_);
+  dueAfterStop_ += static_cast<std::uint32_t>(stop_ - out_);
   std::uint8_t* const start = buffer_.get();
   std::memmove(start, out_ - kWindowSize, kWindowSize);
   floor_ = start;
