@@ -73,16 +73,18 @@ Archive& Archive::Instance() {
 }
 
 bool Archive::LoadFile(std::string_view name, ByteBuffer& buffer) {
-  Archive& archive = Instance();
-  const auto entry = archive.Find(name);
+  return Instance().Load(name, buffer);
+}
+
+bool Archive::Load(std::string_view name, ByteBuffer& buffer) {
+  const auto entry = Find(name);
   if (!entry) return false;
-  const Extracted extracted = archive.Extract(*entry, buffer);
-  // The show uses what there is, as it always has; the author learns why it looks wrong.
-  if (!extracted.Intact(*entry) && archive.warned_.emplace(name).second) {
+  const Extracted extracted = Extract(*entry, buffer);
+  if (!extracted.Intact(*entry) && warned_.emplace(name).second) {
     std::string shown(name);
     std::replace_if(
         shown.begin(), shown.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
-    std::fprintf(stderr, "demo.dat: %s: %s; loaded as it is\n", shown.c_str(),
+    std::fprintf(stderr, "%s: %s: %s; loaded as it is\n", path_.c_str(), shown.c_str(),
                  extracted.Damage(*entry).c_str());
   }
   return true;
@@ -90,6 +92,7 @@ bool Archive::LoadFile(std::string_view name, ByteBuffer& buffer) {
 
 std::unique_ptr<Archive> Archive::Open(const std::string& path) {
   std::unique_ptr<Archive> archive(new Archive);
+  archive->path_ = path;
   if (!archive->file_.Open(path)) throw LoadFailure("Cannot open file " + path);
   archive->ReadDirectory(path);
   return archive;
@@ -145,13 +148,6 @@ std::optional<ArchiveEntry> Archive::Find(std::string_view name) const {
   const auto found = directory_.find(name);
   if (found == directory_.end()) return std::nullopt;
   return found->second;
-}
-
-bool Archive::Load(std::string_view name, ByteBuffer& buffer) {
-  const auto entry = Find(name);
-  if (!entry) return false;
-  Extract(*entry, buffer);
-  return true;
 }
 
 Extracted Archive::Extract(const ArchiveEntry& entry, ByteBuffer& buffer) {

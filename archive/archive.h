@@ -46,7 +46,7 @@ class Archive : public PackedInput {
   // failure is thrown as LoadFailure and the next call tries again.
   static Archive& Instance();
   // Loads a file of the player's archive; false when the name is absent (buffer untouched).
-  // A damaged entry is loaded as it is, with one warning on standard error for each entry.
+  // A damaged entry is loaded as it is, with a warning (see Load).
   static bool LoadFile(std::string_view name, ByteBuffer& buffer);
 
   // Opens the archive at path and reads its directory, with the same rules and texts as the
@@ -54,7 +54,10 @@ class Archive : public PackedInput {
   static std::unique_ptr<Archive> Open(const std::string& path);
 
   std::optional<ArchiveEntry> Find(std::string_view name) const;
-  // Loads an entry by name; false when the name is absent (buffer untouched).
+  // Loads an entry by name; false when the name is absent (buffer untouched). Damage (a wrong
+  // CRC-32 or data cut short) is warned of on standard error, once for each entry, and what
+  // there is is loaded: the show goes on as it always has, and its author learns why it looks
+  // wrong.
   bool Load(std::string_view name, ByteBuffer& buffer);
   // Extracts an entry into buffer, which ends up holding what the entry really yields: its
   // unpackedSize bytes when it is whole. Memory follows the data: a stored entry never holds
@@ -78,9 +81,10 @@ class Archive : public PackedInput {
   Archive() = default;
   void ReadDirectory(const std::string& path);
 
+  std::string path_;
   ReadOnlyFile file_;
   bool scrambled_ = false;
   Directory directory_;
-  // The damaged entries LoadFile has warned of.
+  // The damaged entries Load has warned of.
   std::set<std::string, std::less<>> warned_;
 };

@@ -1,5 +1,5 @@
 // Entries whose headers claim more than their data holds: memory follows the bytes that exist,
-// the result says what is missing, and the player's loader warns once per damaged entry.
+// the result says what is missing, and loading for the show warns once per damaged entry.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,26 +97,25 @@ TEST(EntryBounds, ClaimsBeyondTheDataAllocateOnlyWhatExists) {
   EXPECT_EQ(exact, ByteBuffer(91, 'x'));
 }
 
-TEST(EntryBounds, PlayerWarnsOncePerDamagedEntryAndLoadsItAsItIs) {
+TEST(EntryBounds, LoadWarnsOncePerDamagedEntryAndLoadsItAsItIs) {
   const TempDir folder;
   FileBlock bad = StoredFile("textures.script", "abc");
   bad.fileCrc ^= 0xFF;
   ArchiveWriter writer(/*scramble=*/true);
   writer.Add(bad);
   writer.Add(StoredFile("demo.script", "fine"));
-  folder.Write("demo.dat", writer.Bytes());
-  const WorkingDirectory inside(folder.path());
+  const std::string path = folder.Write("demo.dat", writer.Bytes());
+  const auto archive = Archive::Open(path);
 
   testing::internal::CaptureStderr();
   ByteBuffer bytes;
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Archive::LoadFile("textures.script", bytes));
-  ASSERT_TRUE(Archive::LoadFile("demo.script", bytes));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(archive->Load("textures.script", bytes));
+  ASSERT_TRUE(archive->Load("demo.script", bytes));
   const std::string warnings = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(warnings,
-            "demo.dat: textures.script: wrong checksum: CRC-32 352441c2, the archive says "
-            "352441" +
-                std::string("3d") + "; loaded as it is\n");
-  ASSERT_TRUE(Archive::LoadFile("textures.script", bytes));
+  EXPECT_EQ(warnings, path +
+                          ": textures.script: wrong checksum: CRC-32 352441c2, the archive says "
+                          "3524413d; loaded as it is\n");
+  ASSERT_TRUE(archive->Load("textures.script", bytes));
   EXPECT_EQ(bytes, (ByteBuffer{'a', 'b', 'c'}));
 }
 
