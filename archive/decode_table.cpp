@@ -19,6 +19,8 @@ void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount) {
     base_[length] = base_[length - 1] + count[length - 1];
     next[length] = base_[length];
   }
+  // Places no symbol fills (damaged tables reach them) hold symbol 0, not an older table's.
+  order_.fill(0);
   for (int symbol = 0; symbol < symbolCount; ++symbol) {
     const int length = lengths[symbol] & 0xF;
     if (length != 0) order_[next[length]++] = static_cast<std::uint16_t>(symbol);
@@ -27,38 +29,46 @@ void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount) {
 
   // A prefix's entry is final when its lowest and highest continuations give one code length
   // that the prefix covers, or a longer one whose every index falls outside the symbols (all
-  // of them then give the first symbol). Any other prefix gets a second-level block.
+  // of them then give the first symbol). Any other prefix gets a second-level block. The
+  // lengths only grow with the bits, so each walks up the limits once over all prefixes.
   constexpr int shift = 16 - kFirstBits;
   second_.clear();
+  int lowLength = 1;
+  int highLength = 1;
   for (std::uint32_t prefix = 0; prefix < first_.size(); ++prefix) {
     const std::uint32_t lowest = prefix << shift;
     const std::uint32_t highest = (lowest | ((1u << shift) - 1)) & 0xFFFE;
-    const std::uint32_t low = Reference(lowest);
-    const int length = static_cast<int>(low & kLengthMask);
-    if (length == LengthOf(highest)) {
-      const std::uint32_t index = base_[length] + ((lowest - limit_[length - 1]) >> (16 - length));
-      if (length <= kFirstBits || index >= static_cast<std::uint32_t>(symbolCount_)) {
-        first_[prefix] = low;
-        continue;
-      }
+    lowLength = LengthOf(lowest, lowLength);
+    highLength = LengthOf(highest, highLength);
+    const std::uint32_t index = IndexOf(lowest, lowLength);
+    if (lowLength == highLength &&
+        (lowLength <= kFirstBits || index >= static_cast<std::uint32_t>(symbolCount_))) {
+      first_[prefix] = Entry(index, lowLength);
+      continue;
     }
     first_[prefix] = static_cast<std::uint32_t>(second_.size()) << kSymbolShift | kSecondLevel;
+    int length = lowLength;
     for (std::uint32_t rest = 0; rest <= kSecondMask; ++rest) {
-      second_.push_back(Reference(lowest | rest << 1));
+      const std::uint32_t bits = lowest | rest << 1;
+      length = LengthOf(bits, length);
+      second_.push_back(Entry(IndexOf(bits, length), length));
     }
   }
 }
 
-int DecodeTable::LengthOf(std::uint32_t bits) const {
-  int length = 1;
+// The format's code length for the 15 bits of a peek (bit 0 clear): the shortest whose limit
+// lies above them, searched from a length known not to be too long.
+int DecodeTable::LengthOf(std::uint32_t bits, int from) const {
+  int length = from;
   while (length < kMaxCodeLength && bits >= limit_[length]) ++length;
   return length;
 }
 
-std::uint32_t DecodeTable::Reference(std::uint32_t peek) const {
-  const std::uint32_t bits = peek & 0xFFFE;
-  const int length = LengthOf(bits);
-  std::uint32_t index = base_[length] + ((bits - limit_[length - 1]) >> (16 - length));
+std::uint32_t DecodeTable::IndexOf(std::uint32_t bits, int length) const {
+  return base_[length] + ((bits - limit_[length - 1]) >> (16 - length));
+}
+
+std::uint32_t DecodeTable::Entry(std::uint32_t index, int length) const {
   // Damaged tables may point past the symbols; the first symbol stands in.
   if (index >= static_cast<std::uint32_t>(symbolCount_)) index = 0;
   return static_cast<std::uint32_t>(order_[index]) << kSymbolShift |

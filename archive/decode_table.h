@@ -44,9 +44,11 @@ class DecodeTable {
   static constexpr std::uint32_t kLengthMask = 0xF;
   static constexpr std::uint32_t kSecondLevel = 0x10;
 
-  // What the format's decoding gives for a 16-bit peek: (symbol << kSymbolShift) | length.
-  std::uint32_t Reference(std::uint32_t peek) const;
-  int LengthOf(std::uint32_t bits) const;
+  // The format's decoding of a peek: its code length, the index into order_ at that length,
+  // and the entry for them, (symbol << kSymbolShift) | length.
+  int LengthOf(std::uint32_t bits, int from) const;
+  std::uint32_t IndexOf(std::uint32_t bits, int length) const;
+  std::uint32_t Entry(std::uint32_t index, int length) const;
 
   int symbolCount_ = 0;
   std::array<std::uint32_t, 16> limit_{};
