@@ -32,5 +32,5 @@ void BitInput::ReadMore() {
   dry_ = packedLeft_ == 0 || arrived < wanted;
   validEnd_ = start + kept + arrived;
   std::memset(validEnd_, 0, kPadding);
-  fastEnd_ = validEnd_ - 8;
+  fastEnd_ = validEnd_ - 16;
 }

@@ -51,8 +51,8 @@ class BitInput {
   }
 
   BitCursor& cursor() { return cursor_; }
-  // The last position from which a cursor may Load and consume 56 bits without a Refill or
-  // an Exhausted check.
+  // The last position from which a cursor may Load twice and consume 56 bits without a Refill
+  // or an Exhausted check.
   const std::uint8_t* fastEnd() const { return fastEnd_; }
   // True once the packed data has ended and the cursor has consumed all of it.
   bool Exhausted() const { return dry_ && (cursor_.next - validEnd_) * 8 - cursor_.count >= 0; }

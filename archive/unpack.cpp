@@ -141,10 +141,17 @@ bool Unpacker::DecodeMain() {
   bool newTables = false;
   do {
     bits.Load();
-    const int symbol = main_.Decode(bits);
+    int symbol = main_.Decode(bits);
     if (symbol < 256) {
       *out++ = static_cast<std::uint8_t>(symbol);
-      continue;
+      if constexpr (!kFast) continue;
+      // A second symbol from the same load; anything but a literal wants a fresh one.
+      symbol = main_.Decode(bits);
+      if (symbol < 256) {
+        *out++ = static_cast<std::uint8_t>(symbol);
+        continue;
+      }
+      bits.Load();
     }
     std::uint32_t length;
     std::uint32_t distance;
@@ -223,14 +230,25 @@ std::uint8_t* Unpacker::Copy(std::uint8_t* out, std::uint32_t length,
   }
   const std::uint8_t* from = out - back;
   if (kFast && back >= 16) {
-    // Whole 16-byte pieces, the last one running past the end into space not yet decoded.
+    // Whole pieces of 16 bytes (8, or a byte repeated, for nearer sources), the last one
+    // running past the end into space not yet decoded.
     do {
       std::memcpy(out, from, 16);
       out += 16;
       from += 16;
     } while (out < end);
-  } else if (back == 1) {
-    std::memset(out, *from, length);
+  } else if (kFast && back == 1) {
+    const std::uint64_t run = *from * std::uint64_t{0x0101010101010101};
+    do {
+      std::memcpy(out, &run, 8);
+      out += 8;
+    } while (out < end);
+  } else if (kFast && back >= 8) {
+    do {
+      std::memcpy(out, from, 8);
+      out += 8;
+      from += 8;
+    } while (out < end);
   } else {
     // Overlapping: a forward copy byte by byte repeats the pattern, as the format wants.
     for (; out < end; ++out, ++from) *out = *from;
