@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -12,7 +11,6 @@
 
 #include "app/display.h"
 #include "app/frame_loop.h"
-#include "app/music.h"
 #include "app/render_targets.h"
 #include "app/start_up.h"
 #include "archive/archive.h"
@@ -116,9 +114,10 @@ int RunCapture(const CaptureOptions& options) {
   std::filesystem::current_path(options.folder, error);
   if (error) throw std::runtime_error("cannot enter " + options.folder + ": " + error.message());
 
-  // Unattended: messages go to standard error only, and the music plays to no device.
+  // Unattended: messages go to standard error only. No sound device is opened: the clock steps
+  // from picture to picture, a video takes its music from the files, and the show's music
+  // commands then load nothing.
   ShowMessageBoxes(false);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   Display& display = Display::Instance();
   if (!display.InitOffScreen(options.width, options.height)) {
     throw std::runtime_error("cannot make an off-screen device of " +
@@ -131,7 +130,6 @@ int RunCapture(const CaptureOptions& options) {
     return 1;
   }
   const ShowShutDown shutDown;
-  Music::Instance().Init();
 
   CapturePlan plan(options.fps, options.at, options.from, options.to);
   const TimelineOutline outline = ReadOutline();
@@ -153,7 +151,7 @@ int RunCapture(const CaptureOptions& options) {
   const std::int32_t last = plan.Last().value_or(outline.lastCommand);
   ProgressBar progress(options.progress && last > 0);
   loop.onFrameDrawn = [&](std::int32_t time) {
-    if (plan.Writes(time)) sink->Write(BackBufferLock(display.device()).pixels(), time);
+    if (plan.Writes(time)) sink->Write(BackBufferLock(RenderTargets::Instance()).pixels(), time);
   };
   const Interruption interruption;
   try {

@@ -14,6 +14,7 @@
 
 #include "archive/archive.h"
 #include "tools/common/file_io.h"
+#include "tools/common/output_file.h"
 #include "tools/common/printable.h"
 #include "tools/common/progress_bar.h"
 #include "tools/demotool/tool_command.h"
@@ -76,7 +77,8 @@ class DescriptorSink : public ByteSink {
   std::uint64_t done_ = 0;
 };
 
-// A file written under a temporary name in its folder (given as an open descriptor) and put in
+// A file of extract -d written under a temporary name in its folder (given as an open
+// descriptor, so that no symbolic link on the way is followed, as OutputFile would) and put in
 // place only when it is complete and intact, so that a damaged entry leaves nothing behind.
 class PendingFile {
  public:
@@ -171,26 +173,31 @@ int OpenFolder(int parent, const std::string& part, const std::string& shownPath
   return folder;
 }
 
+// Hands an entry's bytes to an output as they come.
+class OutputSink : public ByteSink {
+ public:
+  explicit OutputSink(OutputFile& output) : output_(output) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    output_.Write({bytes, count});
+  }
+
+ private:
+  OutputFile& output_;
+};
+
 int ExtractOne(Archive& archive, const std::string& path, const std::string& name,
                const std::string& output) {
   const auto entry = archive.Find(name);
   if (!entry) throw std::runtime_error("no entry \"" + Printable(name) + "\" in " + path);
-  std::optional<std::string> damage;
-  if (output == "-") {
-    DescriptorSink sink(STDOUT_FILENO);
-    damage = ExtractInto(archive, *entry, sink, "standard output");
-  } else {
-    const auto slash = output.rfind('/');
-    const std::string folderPath = slash == std::string::npos ? "." : output.substr(0, slash + 1);
-    const Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) Fail("open", folderPath);
-    PendingFile file(folder.get(), output.substr(slash + 1), output);
-    DescriptorSink sink(file.descriptor());
-    damage = ExtractInto(archive, *entry, sink, output);
-    if (!damage) file.Commit();
+  OutputFile file(output);
+  OutputSink sink(file);
+  const Extracted extracted = archive.Extract(*entry, sink);
+  if (extracted.Intact(*entry)) {
+    file.Commit();
+    return 0;
   }
-  if (!damage) return 0;
-  std::fprintf(stderr, "demotool: %s: %s\n", Printable(name).c_str(), damage->c_str());
+  std::fprintf(stderr, "demotool: %s: %s\n", Printable(name).c_str(),
+               extracted.Damage(*entry).c_str());
   return 1;
 }
 
@@ -259,6 +266,7 @@ int RunExtract(Arguments& arguments) {
   const std::size_t count = target || hexName ? 1 : 2;
   const auto positionals = arguments.Positionals(count, count);
   const std::string& path = positionals[0];
+  CheckInput(path);
   const auto archive = Archive::Open(path);
   if (target) return ExtractAll(*archive, *target);
   const std::string name = hexName ? FromHex(*hexName) : positionals[1];

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "tools/common/file_io.h"
 #include "tools/common/printable.h"
 #include "tools/demotool/tool_command.h"
 
@@ -15,6 +16,7 @@ class DiscardingSink : public ByteSink {
 
 int RunTest(Arguments& arguments) {
   const auto positionals = arguments.Positionals(1, 1);
+  CheckInput(positionals[0]);
   const auto archive = Archive::Open(positionals[0]);
   int damaged = 0;
   for (const auto& [name, entry] : archive->directory()) {
