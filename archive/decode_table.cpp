@@ -4,7 +4,9 @@
 
 using method20::kMaxCodeLength;
 
-void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount) {
+void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount,
+                        const std::uint8_t* extraBits) {
+  extraBits_ = extraBits;
   std::array<int, 16> count{};
   for (int symbol = 0; symbol < symbolCount; ++symbol) ++count[lengths[symbol] & 0xF];
   count[0] = 0;
@@ -71,6 +73,8 @@ std::uint32_t DecodeTable::IndexOf(std::uint32_t bits, int length) const {
 std::uint32_t DecodeTable::Entry(std::uint32_t index, int length) const {
   // Damaged tables may point past the symbols; the first symbol stands in.
   if (index >= static_cast<std::uint32_t>(symbolCount_)) index = 0;
-  return static_cast<std::uint32_t>(order_[index]) << kSymbolShift |
-         static_cast<std::uint32_t>(length);
+  const std::uint32_t symbol = order_[index];
+  const std::uint32_t extra = extraBits_ ? extraBits_[symbol] : 0;
+  return symbol << kSymbolShift | extra << kExtraShift |
+         (static_cast<std::uint32_t>(length) + extra);
 }

@@ -18,6 +18,13 @@ namespace {
 // The fast loops start a step only this far before the end of the output space: a step makes
 // at most 260 bytes, and a copy may write up to 15 bytes past its end.
 constexpr std::ptrdiff_t kOutputMargin = 512;
+// The extra bits after each main symbol: a short match's distance bits, a match's length bits.
+constexpr std::array<std::uint8_t, kMainSymbols> kMainExtraBits = [] {
+  std::array<std::uint8_t, kMainSymbols> bits{};
+  for (int k = 0; k < 8; ++k) bits[kFirstShortMatch + k] = kShortDistanceBits[k];
+  for (int k = 0; k < 28; ++k) bits[kFirstMatch + k] = kLengthBits[k];
+  return bits;
+}();
 // Streaming keeps the last window's worth of output before the bytes it decodes next.
 constexpr std::size_t kStreamBlock = 3 * kWindowSize;
 constexpr std::size_t kStreamBuffer = kWindowSize + kStreamBlock;
@@ -42,7 +49,8 @@ class Unpacker {
   template <bool kFast>
   bool DecodeAudio();
   template <bool kFast>
-  std::uint8_t* Copy(std::uint8_t* out, std::uint32_t length, std::uint32_t distance) const;
+  std::uint8_t* Copy(std::uint8_t* out, const std::uint8_t* floor, std::uint32_t length,
+                     std::uint32_t distance) const;
   // Sets the output's end room bytes on, or at the entry's end when that comes first.
   void SetStop(std::size_t room);
   void Slide();
@@ -51,11 +59,19 @@ class Unpacker {
   static std::uint32_t NewDistanceBonus(std::uint32_t distance) {
     return (distance >= kLongDistance ? 1 : 0) + (distance >= kMediumDistance ? 1 : 0);
   }
-  void Remember(std::uint32_t length, std::uint32_t distance) {
-    oldDistances_[oldIndex_++ & 3] = distance;
-    lastDistance_ = distance;
-    lastLength_ = length;
-  }
+  // The copies so far, as the repeat codes see them.
+  struct MatchHistory {
+    std::uint32_t lastDistance = 0;
+    std::uint32_t lastLength = 0;
+    std::array<std::uint32_t, 4> oldDistances{};
+    std::uint32_t oldIndex = 0;
+
+    void Remember(std::uint32_t length, std::uint32_t distance) {
+      oldDistances[oldIndex++ & 3] = distance;
+      lastDistance = distance;
+      lastLength = length;
+    }
+  };
 
   BitInput input_;
 
@@ -75,10 +91,7 @@ class Unpacker {
   std::uint32_t dueAfterStop_ = 0;
   std::uint32_t delivered_ = 0;
 
-  std::uint32_t lastDistance_ = 0;
-  std::uint32_t lastLength_ = 0;
-  std::array<std::uint32_t, 4> oldDistances_{};
-  std::uint32_t oldIndex_ = 0;
+  MatchHistory history_;
 
   DecodeTable main_, distance_, repeat_, bitLengths_;
   std::array<DecodeTable, kMaxChannels> audioTables_;
@@ -134,53 +147,58 @@ void Unpacker::Run() {
 
 template <bool kFast>
 bool Unpacker::DecodeMain() {
+  // Local copies, which the compiler can keep in registers: stores of output bytes could
+  // alias any member.
   BitCursor bits = input_.cursor();
+  MatchHistory history = history_;
+  const std::uint8_t* const floor = floor_;
   std::uint8_t* out = out_;
   const std::uint8_t* const inputEnd = input_.fastEnd();
   const std::uint8_t* const limit = limit_;
   bool newTables = false;
   do {
     bits.Load();
-    int symbol = main_.Decode(bits);
+    auto [symbol, extra] = main_.DecodeWithExtra(bits);
     if (symbol < 256) {
       *out++ = static_cast<std::uint8_t>(symbol);
       if constexpr (!kFast) continue;
       // A second symbol from the same load; anything but a literal wants a fresh one.
-      symbol = main_.Decode(bits);
-      if (symbol < 256) {
-        *out++ = static_cast<std::uint8_t>(symbol);
+      const auto next = main_.DecodeWithExtra(bits);
+      if (next.value < 256) {
+        *out++ = static_cast<std::uint8_t>(next.value);
         continue;
       }
+      symbol = next.value;
+      extra = next.extra;
       bits.Load();
     }
     std::uint32_t length;
     std::uint32_t distance;
     if (symbol >= kFirstMatch) {
-      const int slot = symbol - kFirstMatch;
-      length = kLengthBase[slot] + 3 + bits.Bits(kLengthBits[slot]);
-      const int d = distance_.Decode(bits);
-      distance = kDistanceBase[d] + 1 + bits.Bits(kDistanceBits[d]);
+      length = kLengthBase[symbol - kFirstMatch] + 3 + extra;
+      const auto d = distance_.DecodeWithExtra(bits);
+      distance = kDistanceBase[d.value] + 1 + d.extra;
       length += NewDistanceBonus(distance);
     } else if (symbol == kNewTables) {
       newTables = true;
       break;
     } else if (symbol == kRepeatLast) {
-      length = lastLength_;
-      distance = lastDistance_;
+      length = history.lastLength;
+      distance = history.lastDistance;
     } else if (symbol < kFirstShortMatch) {
-      distance = oldDistances_[(oldIndex_ - (symbol - 256)) & 3];
-      const int r = repeat_.Decode(bits);
-      length = kLengthBase[r] + 2 + bits.Bits(kLengthBits[r]);
+      distance = history.oldDistances[(history.oldIndex - (symbol - 256)) & 3];
+      const auto r = repeat_.DecodeWithExtra(bits);
+      length = kLengthBase[r.value] + 2 + r.extra;
       length += NewDistanceBonus(distance) + (distance >= kRepeatDistance ? 1 : 0);
     } else {
-      const int k = symbol - kFirstShortMatch;
       length = 2;
-      distance = kShortDistanceBase[k] + 1 + bits.Bits(kShortDistanceBits[k]);
+      distance = kShortDistanceBase[symbol - kFirstShortMatch] + 1 + extra;
     }
-    Remember(length, distance);
-    out = Copy<kFast>(out, length, distance);
+    history.Remember(length, distance);
+    out = Copy<kFast>(out, floor, length, distance);
   } while (kFast && bits.next <= inputEnd && out <= limit);
   input_.cursor() = bits;
+  history_ = history;
   out_ = out;
   return newTables;
 }
@@ -216,16 +234,16 @@ bool Unpacker::DecodeAudio() {
 }
 
 template <bool kFast>
-std::uint8_t* Unpacker::Copy(std::uint8_t* out, std::uint32_t length,
+std::uint8_t* Unpacker::Copy(std::uint8_t* out, const std::uint8_t* floor, std::uint32_t length,
                              std::uint32_t distance) const {
   const std::uint32_t back = ((distance - 1) & kWindowMask) + 1;
   if constexpr (!kFast) length = std::min<std::uint32_t>(length, stop_ - out);
   std::uint8_t* const end = out + length;
-  if (back > out - floor_) [[unlikely]] {
+  if (back > out - floor) [[unlikely]] {
     // Reaching back before the first byte: the ring's zeros, then the bytes decoded since.
-    const auto zeros = std::min<std::size_t>(length, back - (out - floor_));
+    const auto zeros = std::min<std::size_t>(length, back - (out - floor));
     std::memset(out, 0, zeros);
-    for (std::size_t i = zeros; i < length; ++i) out[i] = floor_[i - zeros];
+    for (std::size_t i = zeros; i < length; ++i) out[i] = floor[i - zeros];
     return end;
   }
   const std::uint8_t* from = out - back;
@@ -339,9 +357,10 @@ void Unpacker::ReadTableSet() {
       audioTables_[c].Build(lengths.data() + kAudioSymbols * c, kAudioSymbols);
     }
   } else {
-    main_.Build(lengths.data(), kMainSymbols);
-    distance_.Build(lengths.data() + kMainSymbols, kDistanceSymbols);
-    repeat_.Build(lengths.data() + kMainSymbols + kDistanceSymbols, kRepeatSymbols);
+    main_.Build(lengths.data(), kMainSymbols, kMainExtraBits.data());
+    distance_.Build(lengths.data() + kMainSymbols, kDistanceSymbols, kDistanceBits.data());
+    repeat_.Build(lengths.data() + kMainSymbols + kDistanceSymbols, kRepeatSymbols,
+                  kLengthBits.data());
   }
   previousLengths_ = lengths;
 }
