@@ -28,6 +28,8 @@ constexpr std::array<std::uint8_t, kMainSymbols> kMainExtraBits = [] {
 // Streaming keeps the last window's worth of output before the bytes it decodes next.
 constexpr std::size_t kStreamBlock = 3 * kWindowSize;
 constexpr std::size_t kStreamBuffer = kWindowSize + kStreamBlock;
+// Streamed output goes to the sink in pieces of about this size, while they are in the cache.
+constexpr std::ptrdiff_t kEmitPiece = 256 << 10;
 
 // The format's window is a ring of 1 MiB, zero at the start. Here the output itself is the
 // window: a match reaches back into the bytes already decoded, and bytes before the first one
@@ -55,6 +57,10 @@ class Unpacker {
   void SetStop(std::size_t room);
   void Slide();
   void Emit(const std::uint8_t* end);
+  // Where a fast loop stops: limit_, or sooner when a piece of streamed output is due.
+  const std::uint8_t* FastLimit() const {
+    return sink_ ? std::min<const std::uint8_t*>(limit_, emitted_ + kEmitPiece) : limit_;
+  }
 
   static std::uint32_t NewDistanceBonus(std::uint32_t distance) {
     return (distance >= kLongDistance ? 1 : 0) + (distance >= kMediumDistance ? 1 : 0);
@@ -135,6 +141,7 @@ void Unpacker::Run() {
     input_.Refill();
     if (input_.cursor().next <= input_.fastEnd() && out_ <= limit_) {
       if (audio_ ? DecodeAudio<true>() : DecodeMain<true>()) ReadTableSet();
+      if (sink_ && out_ - emitted_ >= kEmitPiece) Emit(out_);
       continue;
     }
     // Near an end of the input or of the output: one step at a time, with every check.
@@ -154,7 +161,7 @@ bool Unpacker::DecodeMain() {
   const std::uint8_t* const floor = floor_;
   std::uint8_t* out = out_;
   const std::uint8_t* const inputEnd = input_.fastEnd();
-  const std::uint8_t* const limit = limit_;
+  const std::uint8_t* const limit = FastLimit();
   bool newTables = false;
   do {
     bits.Load();
@@ -213,7 +220,7 @@ bool Unpacker::DecodeAudio() {
   BitCursor bits = input_.cursor();
   std::uint8_t* out = out_;
   const std::uint8_t* const inputEnd = input_.fastEnd();
-  const std::uint8_t* const limit = limit_;
+  const std::uint8_t* const limit = FastLimit();
   bool newTables = false;
   do {
     bits.Load();
