@@ -70,10 +70,11 @@ bool ShowsSystemMessage(const ProcessResult& run) {
 }
 
 // Standard error without the warnings of the PNG library, which it prints itself about a damaged
-// picture while the texture loader goes on without it.
+// picture while the texture loader goes on without it, and without the archive's warnings of
+// damaged entries, which the show loads as they are.
 std::string WithoutPngWarnings(const std::string& errors) {
-  static const std::regex kPngLine("libpng [^\n]*\n");
-  return std::regex_replace(errors, kPngLine, "");
+  static const std::regex kWarning("(libpng |demo\\.dat: )[^\n]*\n");
+  return std::regex_replace(errors, kWarning, "");
 }
 
 // A whole show of demo-capture at one frame a second of show time, writing only the picture at
