@@ -1,11 +1,14 @@
 // The player: started without arguments in the folder that holds demo.dat, it plays the show
 // from the mode dialog to the end and always returns 0.
+#include <string>
+
 #include "app/frame_loop.h"
 #include "app/mode_dialog.h"
 #include "app/start_up.h"
 #include "platform/system/message_box.h"
 #include "stage/clock.h"
 #include "stage/display.h"
+#include "stage/load_interrupted.h"
 #include "stage/music.h"
 #include "stage/system_counter.h"
 
@@ -22,7 +25,14 @@ int main() {
   }
 
   Timeline timeline;
-  if (const std::string error = LoadShow(timeline); !error.empty()) {
+  std::string error;
+  try {
+    error = LoadShow(timeline);
+  } catch (const LoadInterrupted&) {
+    ShutDownShow();
+    return 0;
+  }
+  if (!error.empty()) {
     // Shut down first, so that the message is not hidden behind the full-screen window.
     display.Shutdown();
     MessageBoxA(nullptr, error.c_str(), "Error loading script", MB_SYSTEMMODAL | MB_ICONERROR);
