@@ -2,6 +2,7 @@
 // to the end and always returns 0. Of its arguments only --help and --version mean anything;
 // every other one is ignored, as the player has always done.
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "app/frame_loop.h"
@@ -10,6 +11,7 @@
 #include "platform/system/message_box.h"
 #include "stage/clock.h"
 #include "stage/display.h"
+#include "stage/load_interrupted.h"
 #include "stage/music.h"
 #include "stage/system_counter.h"
 
@@ -54,7 +56,14 @@ int main(int argc, char** argv) {
   }
 
   Timeline timeline;
-  if (const std::string error = LoadShow(timeline); !error.empty()) {
+  std::string error;
+  try {
+    error = LoadShow(timeline);
+  } catch (const LoadInterrupted&) {
+    ShutDownShow();
+    return 0;
+  }
+  if (!error.empty()) {
     // Shut down first, so that the message is not hidden behind the full-screen window.
     display.Shutdown();
     MessageBoxA(nullptr, error.c_str(), "Error loading script", MB_SYSTEMMODAL | MB_ICONERROR);

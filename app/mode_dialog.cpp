@@ -87,7 +87,7 @@ bool ModeDialog::OnOk() {
 
 std::optional<ModeChoice> RunModeDialog(IDirect3D8& direct3d, ModeDialogView* view) {
   if (!view) {
-    Display::ShowNoDirect3D();
+    Display::ShowNoScreen();
     return std::nullopt;
   }
   ModeChoice choice;

@@ -1,10 +1,12 @@
 #include "app/start_up.h"
 
 #include <exception>
+#include <new>
 
 #include "archive/archive.h"
 #include "script/layer.h"
 #include "stage/display.h"
+#include "stage/load_interrupted.h"
 #include "stage/music.h"
 #include "stage/render_targets.h"
 #include "textures/texture_library.h"
@@ -20,13 +22,24 @@ ShowServices PlayerServices(Archive* archive) {
 
 std::string LoadShow(Timeline& timeline) {
   RenderTargets::Instance().Init(true);
-  try {
+  return LoadFailureOf([&timeline] {
     const ShowServices services = PlayerServices(&Archive::Instance());
     services.textures->Load(*services.archive);
     timeline.Load(services);
+  });
+}
+
+std::string LoadFailureOf(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const LoadInterrupted&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    // The data's fault, said in the words for it rather than as std::bad_alloc.
+    return "Damaged data";
   } catch (const std::exception& failure) {
-    // Loading failures are LoadFailure texts; anything else (memory for an entry that claims
-    // gigabytes) is reported the same way rather than ending the program.
+    // Loading failures are LoadFailure texts; anything else is reported the same way rather
+    // than ending the program.
     return failure.what();
   }
   return {};

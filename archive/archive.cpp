@@ -1,6 +1,11 @@
 #include "archive/archive.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include "archive/archive_format.h"
+#include "archive/crc32.h"
 #include "archive/load_failure.h"
 #include "archive/scramble.h"
 #include "archive/unpack.h"
@@ -28,7 +33,39 @@ bool IsUsableFile(const std::uint8_t* header) {
 
 std::unique_ptr<Archive> playerArchive;
 
+// Stored entries are read in blocks of this size at most.
+constexpr std::uint32_t kStoredBlock = 1u << 20;
+
+// Passes an entry's bytes on and keeps their count and CRC-32.
+class CheckingSink : public ByteSink {
+ public:
+  explicit CheckingSink(ByteSink& sink) : sink_(sink) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    sink_.Write(bytes, count);
+    extracted_.crc = Crc32(bytes, count, extracted_.crc);
+    extracted_.size += static_cast<std::uint32_t>(count);
+  }
+  const Extracted& extracted() const { return extracted_; }
+
+ private:
+  ByteSink& sink_;
+  Extracted extracted_;
+};
+
 }  // namespace
+
+std::string Extracted::Damage(const ArchiveEntry& entry) const {
+  char text[96];
+  if (!Complete(entry)) {
+    std::snprintf(text, sizeof text, "data cut short: %u of %u bytes", size, entry.unpackedSize);
+  } else if (crc != entry.crc) {
+    std::snprintf(text, sizeof text, "wrong checksum: CRC-32 %08x, the archive says %08x", crc,
+                  entry.crc);
+  } else {
+    return {};
+  }
+  return text;
+}
 
 Archive& Archive::Instance() {
   if (!playerArchive) playerArchive = Open("demo.dat");
@@ -39,8 +76,23 @@ bool Archive::LoadFile(std::string_view name, ByteBuffer& buffer) {
   return Instance().Load(name, buffer);
 }
 
+bool Archive::Load(std::string_view name, ByteBuffer& buffer) {
+  const auto entry = Find(name);
+  if (!entry) return false;
+  const Extracted extracted = Extract(*entry, buffer);
+  if (!extracted.Intact(*entry) && warned_.emplace(name).second) {
+    std::string shown(name);
+    std::replace_if(
+        shown.begin(), shown.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
+    std::fprintf(stderr, "%s: %s: %s; loaded as it is\n", path_.c_str(), shown.c_str(),
+                 extracted.Damage(*entry).c_str());
+  }
+  return true;
+}
+
 std::unique_ptr<Archive> Archive::Open(const std::string& path) {
   std::unique_ptr<Archive> archive(new Archive);
+  archive->path_ = path;
   if (!archive->file_.Open(path)) throw LoadFailure("Cannot open file " + path);
   archive->ReadDirectory(path);
   return archive;
@@ -86,6 +138,7 @@ void Archive::ReadDirectory(const std::string& path) {
                                     .offset = static_cast<std::uint32_t>(next - packedSize),
                                     .packedSize = packedSize,
                                     .unpackedSize = af::Read32(header + af::field::kUnpackedSize),
+                                    .crc = af::Read32(header + af::field::kFileCrc),
                                     .stored = header[af::field::kMethod] == af::kMethodStored,
                                 });
   }
@@ -97,27 +150,52 @@ std::optional<ArchiveEntry> Archive::Find(std::string_view name) const {
   return found->second;
 }
 
-bool Archive::Load(std::string_view name, ByteBuffer& buffer) {
-  const auto entry = Find(name);
-  if (!entry) return false;
-  buffer.resize(entry->unpackedSize);
-  Extract(*entry, buffer.data());
-  return true;
-}
-
-void Archive::Extract(const ArchiveEntry& entry, std::uint8_t* destination) {
+Extracted Archive::Extract(const ArchiveEntry& entry, ByteBuffer& buffer) {
   Seek(entry.offset);
   if (entry.stored) {
-    ReadBytes(destination, entry.unpackedSize);
+    // Blocks that grow with what has arrived: a size the file does not back costs at most a
+    // block more than the file holds.
+    std::uint32_t have = 0;
+    buffer.clear();
+    while (have < entry.unpackedSize) {
+      const std::uint32_t block = std::min(entry.unpackedSize - have, std::max(kStoredBlock, have));
+      buffer.resize(std::size_t{have} + block);
+      const std::uint32_t arrived = Read(buffer.data() + have, block);
+      have += arrived;
+      if (arrived < block) break;
+    }
+    buffer.resize(have);
   } else {
-    UnpackEntry(*this, destination, entry.packedSize, entry.unpackedSize);
+    buffer.resize(UnpackLimit(entry.packedSize, entry.unpackedSize));
+    buffer.resize(UnpackEntry(*this, buffer.data(), entry.packedSize, entry.unpackedSize));
   }
+  return {.size = static_cast<std::uint32_t>(buffer.size()),
+          .crc = Crc32(buffer.data(), buffer.size())};
 }
 
-bool Archive::ReadBytes(std::uint8_t* destination, std::uint32_t count) {
-  if (file_.Read(destination, count) != count) return false;
-  if (scrambled_) {
-    for (std::uint32_t i = 0; i < count; ++i) destination[i] = scramble::Descramble(destination[i]);
+Extracted Archive::Extract(const ArchiveEntry& entry, ByteSink& sink) {
+  Seek(entry.offset);
+  CheckingSink checking(sink);
+  if (entry.stored) {
+    std::vector<std::uint8_t> block(std::min(entry.unpackedSize, kStoredBlock));
+    for (std::uint32_t left = entry.unpackedSize; left > 0;) {
+      const std::uint32_t wanted = std::min<std::uint32_t>(left, kStoredBlock);
+      const std::uint32_t arrived = Read(block.data(), wanted);
+      if (arrived > 0) checking.Write(block.data(), arrived);
+      if (arrived < wanted) break;
+      left -= arrived;
+    }
+  } else {
+    UnpackEntry(*this, checking, entry.packedSize, entry.unpackedSize);
   }
-  return true;
+  return checking.extracted();
+}
+
+std::uint32_t Archive::Read(std::uint8_t* destination, std::uint32_t count) {
+  const std::uint32_t arrived = file_.Read(destination, count);
+  if (scrambled_) {
+    for (std::uint32_t i = 0; i < arrived; ++i)
+      destination[i] = scramble::Descramble(destination[i]);
+  }
+  return arrived;
 }

@@ -3,30 +3,34 @@
 #include <algorithm>
 #include <cstring>
 
-int BitInput::Read(std::uint8_t* destination, int count) {
-  const int wanted = static_cast<int>(std::min<std::int64_t>(count, packedLeft_));
-  if (wanted <= 0) {
-    dry_ = true;
-    return 0;
-  }
-  if (!input_.ReadBytes(destination, static_cast<std::uint32_t>(wanted))) {
-    dry_ = true;
-    return -1;
-  }
-  packedLeft_ -= wanted;
-  if (packedLeft_ == 0) dry_ = true;
-  return wanted;
+BitInput::BitInput(PackedInput& input, std::uint32_t packedSize)
+    : input_(input),
+      packedLeft_(packedSize),
+      buffer_(new std::uint8_t[kBlock + kPadding]()),
+      validEnd_(buffer_.get()),
+      fastEnd_(buffer_.get() - 1) {
+  cursor_.next = buffer_.get();
 }
 
 void BitInput::FirstFill() {
-  validEnd_ = std::max(Read(buffer_.data(), kSize), 0);
-  bytePosition_ = 0;
-  bitPosition_ = 0;
+  cursor_ = BitCursor{.next = buffer_.get()};
+  validEnd_ = buffer_.get();
+  ReadMore();
 }
 
-void BitInput::Refill() {
-  std::memmove(buffer_.data(), buffer_.data() + kSize - kCarry, kCarry);
-  bytePosition_ %= kCarry;
-  const int arrived = Read(buffer_.data() + kCarry, kSize - kCarry);
-  validEnd_ = arrived > 0 ? kCarry + arrived : std::max(validEnd_ - (kSize - kCarry), 0);
+void BitInput::ReadMore() {
+  // Bytes from the cursor on have not been consumed; they go to the front.
+  std::uint8_t* const start = buffer_.get();
+  const auto kept =
+      static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(validEnd_ - cursor_.next, 0));
+  std::memmove(start, cursor_.next, kept);
+  cursor_.next = start;
+  const std::uint32_t wanted = std::min<std::uint32_t>(kBlock - kept, packedLeft_);
+  const std::uint32_t arrived = wanted == 0 ? 0 : input_.Read(start + kept, wanted);
+  packedLeft_ -= arrived;
+  if (arrived < wanted) cutShort_ = true;
+  dry_ = packedLeft_ == 0 || arrived < wanted;
+  validEnd_ = start + kept + arrived;
+  std::memset(validEnd_, 0, kPadding);
+  fastEnd_ = validEnd_ - 16;
 }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount) {
+using method20::kMaxCodeLength;
+
+void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount,
+                        const std::uint8_t* extraBits) {
+  extraBits_ = extraBits;
   std::array<int, 16> count{};
   for (int symbol = 0; symbol < symbolCount; ++symbol) ++count[lengths[symbol] & 0xF];
   count[0] = 0;
@@ -11,29 +15,66 @@ void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount) {
   std::uint32_t value = 0;
   limit_[0] = 0;
   base_[0] = 0;
-  for (int length = 1; length <= method20::kMaxCodeLength; ++length) {
+  for (int length = 1; length <= kMaxCodeLength; ++length) {
     value = 2 * (value + count[length]);
     limit_[length] = std::min<std::uint32_t>(value << (15 - length), 0xFFFF);
     base_[length] = base_[length - 1] + count[length - 1];
     next[length] = base_[length];
   }
+  // Places no symbol fills (damaged tables reach them) hold symbol 0, not an older table's.
+  order_.fill(0);
   for (int symbol = 0; symbol < symbolCount; ++symbol) {
     const int length = lengths[symbol] & 0xF;
     if (length != 0) order_[next[length]++] = static_cast<std::uint16_t>(symbol);
   }
   symbolCount_ = symbolCount;
 
-  // A prefix is settled when its lowest and highest 16-bit continuations fall below the same
-  // smallest limit; both walk up the limits as the prefix grows.
-  constexpr int shift = 16 - kQuickBits;
-  int shortest = 1;
-  int longest = 1;
-  for (std::uint32_t prefix = 0; prefix < quickLength_.size(); ++prefix) {
+  // A prefix's entry is final when its lowest and highest continuations give one code length
+  // that the prefix covers, or a longer one whose every index falls outside the symbols (all
+  // of them then give the first symbol). Any other prefix gets a second-level block. The
+  // lengths only grow with the bits, so each walks up the limits once over all prefixes.
+  constexpr int shift = 16 - kFirstBits;
+  second_.clear();
+  int lowLength = 1;
+  int highLength = 1;
+  for (std::uint32_t prefix = 0; prefix < first_.size(); ++prefix) {
     const std::uint32_t lowest = prefix << shift;
-    const std::uint32_t highest = lowest | ((1u << shift) - 1);
-    while (shortest < method20::kMaxCodeLength && lowest >= limit_[shortest]) ++shortest;
-    while (longest < method20::kMaxCodeLength && highest >= limit_[longest]) ++longest;
-    quickLength_[prefix] =
-        static_cast<std::uint8_t>(shortest | (shortest != longest ? kUnsettled : 0));
+    const std::uint32_t highest = (lowest | ((1u << shift) - 1)) & 0xFFFE;
+    lowLength = LengthOf(lowest, lowLength);
+    highLength = LengthOf(highest, highLength);
+    const std::uint32_t index = IndexOf(lowest, lowLength);
+    if (lowLength == highLength &&
+        (lowLength <= kFirstBits || index >= static_cast<std::uint32_t>(symbolCount_))) {
+      first_[prefix] = Entry(index, lowLength);
+      continue;
+    }
+    first_[prefix] = static_cast<std::uint32_t>(second_.size()) << kSymbolShift | kSecondLevel;
+    int length = lowLength;
+    for (std::uint32_t rest = 0; rest <= kSecondMask; ++rest) {
+      const std::uint32_t bits = lowest | rest << 1;
+      length = LengthOf(bits, length);
+      second_.push_back(Entry(IndexOf(bits, length), length));
+    }
   }
+}
+
+// The format's code length for the 15 bits of a peek (bit 0 clear): the shortest whose limit
+// lies above them, searched from a length known not to be too long.
+int DecodeTable::LengthOf(std::uint32_t bits, int from) const {
+  int length = from;
+  while (length < kMaxCodeLength && bits >= limit_[length]) ++length;
+  return length;
+}
+
+std::uint32_t DecodeTable::IndexOf(std::uint32_t bits, int length) const {
+  return base_[length] + ((bits - limit_[length - 1]) >> (16 - length));
+}
+
+std::uint32_t DecodeTable::Entry(std::uint32_t index, int length) const {
+  // Damaged tables may point past the symbols; the first symbol stands in.
+  if (index >= static_cast<std::uint32_t>(symbolCount_)) index = 0;
+  const std::uint32_t symbol = order_[index];
+  const std::uint32_t extra = extraBits_ ? extraBits_[symbol] : 0;
+  return symbol << kSymbolShift | extra << kExtraShift |
+         (static_cast<std::uint32_t>(length) + extra);
 }

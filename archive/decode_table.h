@@ -2,39 +2,76 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "archive/bit_input.h"
 #include "archive/method20_tables.h"
 
-// A canonical Huffman decode table built from code lengths: limits and bases per length and the
-// symbols ordered by length, then by value. A prefix table settles the code length of most
-// codes in one look-up; it gives exactly the length the search over the limits would.
+// A canonical Huffman decode table built from code lengths. The format defines decoding by
+// limits and bases per length and the symbols ordered by length, then by value; Build keeps
+// those and derives from them a lookup by the next bits that gives symbol and code length at
+// once: a first level by 10 bits and, for the prefixes where those do not settle the answer, a
+// second level by the remaining 5 (the format reads 15 bits of a 16-bit peek). The lookup gives
+// exactly what the format's search gives for every bit pattern, damaged tables included.
+// A table may also know how many extra bits follow each symbol (a match's length or distance
+// bits); its look-up then takes those too, so that the next symbol's look-up waits on one
+// table load instead of two.
 class DecodeTable {
  public:
-  void Build(const std::uint8_t* lengths, int symbolCount);
+  // extraBits, when given, holds the count of extra bits after each symbol (at most 16).
+  void Build(const std::uint8_t* lengths, int symbolCount, const std::uint8_t* extraBits = nullptr);
 
-  int Decode(BitInput& input) const {
-    const std::uint32_t bits = input.Peek() & 0xFFFE;
-    const std::uint8_t quick = quickLength_[bits >> (16 - kQuickBits)];
-    int length = quick & kLengthMask;
-    if (quick & kUnsettled) {
-      while (length < method20::kMaxCodeLength && bits >= limit_[length]) ++length;
+  struct Symbol {
+    int value;
+    std::uint32_t extra;  // the extra bits after it, as a number (0 when there are none)
+  };
+  // Decodes one symbol and its extra bits; the cursor must hold at least 31 loaded bits.
+  Symbol DecodeWithExtra(BitCursor& bits) const {
+    std::uint32_t entry = first_[bits.word >> (64 - kFirstBits)];
+    if (entry & kSecondLevel) [[unlikely]] {
+      entry = second_[(entry >> kSymbolShift) +
+                      ((bits.word >> (64 - method20::kMaxCodeLength)) & kSecondMask)];
     }
-    input.Skip(length);
-    std::uint32_t index = base_[length] + ((bits - limit_[length - 1]) >> (16 - length));
-    // Damaged tables may point past the symbols; the first symbol stands in.
-    if (index >= static_cast<std::uint32_t>(symbolCount_)) index = 0;
-    return order_[index];
+    const int total = static_cast<int>(entry & kTotalMask);
+    const int extraCount = static_cast<int>((entry >> kExtraShift) & kTotalMask);
+    // The extra bits end where the skip ends; shifting in two steps keeps 0 of them defined.
+    const auto extra =
+        static_cast<std::uint32_t>(((bits.word << (total - extraCount)) >> 1) >> (63 - extraCount));
+    bits.Skip(total);
+    return {static_cast<int>(entry >> kSymbolShift), extra};
+  }
+  // Decodes one symbol of a table without extra bits; at least 15 loaded bits.
+  int Decode(BitCursor& bits) const { return DecodeWithExtra(bits).value; }
+  // Decodes one symbol from the input, reading on as needed.
+  int Decode(BitInput& input) const {
+    input.Refill();
+    input.cursor().Load();
+    return Decode(input.cursor());
   }
 
  private:
-  static constexpr int kQuickBits = 10;
-  static constexpr std::uint8_t kUnsettled = 0x80;
-  static constexpr std::uint8_t kLengthMask = 0x7F;
+  static constexpr int kFirstBits = 10;
+  static constexpr int kSecondBits = method20::kMaxCodeLength - kFirstBits;
+  static constexpr std::uint32_t kSecondMask = (1u << kSecondBits) - 1;
+  // An entry: the symbol (or, at the first level, where its second-level block starts) from
+  // bit 16 up, the count of its extra bits from bit 5, and the bits to skip (code length and
+  // extra bits) in the low 5.
+  static constexpr int kSymbolShift = 16;
+  static constexpr int kExtraShift = 5;
+  static constexpr std::uint32_t kTotalMask = 0x1F;
+  static constexpr std::uint32_t kSecondLevel = 0x400;
+
+  // The format's decoding of a peek: its code length, the index into order_ at that length,
+  // and the entry for them, (symbol << kSymbolShift) | length.
+  int LengthOf(std::uint32_t bits, int from) const;
+  std::uint32_t IndexOf(std::uint32_t bits, int length) const;
+  std::uint32_t Entry(std::uint32_t index, int length) const;
 
   int symbolCount_ = 0;
+  const std::uint8_t* extraBits_ = nullptr;
   std::array<std::uint32_t, 16> limit_{};
   std::array<std::uint32_t, 16> base_{};
   std::array<std::uint16_t, method20::kMainSymbols> order_{};
-  std::array<std::uint8_t, 1 << kQuickBits> quickLength_{};
+  std::array<std::uint32_t, 1 << kFirstBits> first_{};
+  std::vector<std::uint32_t> second_;
 };

@@ -12,11 +12,11 @@ class MemoryInput : public PackedInput {
  public:
   explicit MemoryInput(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  bool ReadBytes(std::uint8_t* destination, std::uint32_t count) override {
+  std::uint32_t Read(std::uint8_t* destination, std::uint32_t count) override {
     const std::size_t available = std::min<std::size_t>(count, bytes_.size() - position_);
     if (available > 0) std::memcpy(destination, bytes_.data() + position_, available);
     position_ += available;
-    return available == count;
+    return static_cast<std::uint32_t>(available);
   }
 
  private:

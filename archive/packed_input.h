@@ -6,7 +6,6 @@
 class PackedInput {
  public:
   virtual ~PackedInput() = default;
-  // Reads exactly count bytes; false when fewer were available (the destination is then
-  // unspecified).
-  virtual bool ReadBytes(std::uint8_t* destination, std::uint32_t count) = 0;
+  // Reads up to count bytes; fewer only when the data ends (or cannot be read) there.
+  virtual std::uint32_t Read(std::uint8_t* destination, std::uint32_t count) = 0;
 };

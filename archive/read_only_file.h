@@ -12,7 +12,8 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
   ~ReadOnlyFile();
 
-  // Opens an existing file; false when it cannot be opened.
+  // Opens an existing regular file; false when it cannot be opened or is anything else (a
+  // folder, a device, a pipe).
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return descriptor_ >= 0; }

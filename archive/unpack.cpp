@@ -15,49 +15,89 @@ using namespace method20;
 
 namespace {
 
-// Refill thresholds: a main step reads at most 7 bytes, a table-set header 10, a code-length
-// symbol 3, so each keeps every peek inside the buffer.
-constexpr int kStepRefillAt = 8162;
-constexpr int kTableSetRefillAt = 8167;
-constexpr int kLengthRefillAt = 8187;
-// A single step produces at most 260 bytes; flushing this close to overtaking is enough.
-constexpr std::uint32_t kFlushMargin = 270;
+// The fast loops start a step only this far before the end of the output space: a step makes
+// at most 260 bytes, and a copy may write up to 15 bytes past its end.
+constexpr std::ptrdiff_t kOutputMargin = 512;
+// The extra bits after each main symbol: a short match's distance bits, a match's length bits.
+constexpr std::array<std::uint8_t, kMainSymbols> kMainExtraBits = [] {
+  std::array<std::uint8_t, kMainSymbols> bits{};
+  for (int k = 0; k < 8; ++k) bits[kFirstShortMatch + k] = kShortDistanceBits[k];
+  for (int k = 0; k < 28; ++k) bits[kFirstMatch + k] = kLengthBits[k];
+  return bits;
+}();
+// Streaming keeps the last window's worth of output before the bytes it decodes next.
+constexpr std::size_t kStreamBlock = 3 * kWindowSize;
+constexpr std::size_t kStreamBuffer = kWindowSize + kStreamBlock;
+// Streamed output goes to the sink in pieces of about this size, while they are in the cache.
+constexpr std::ptrdiff_t kEmitPiece = 256 << 10;
 
+// The format's window is a ring of 1 MiB, zero at the start. Here the output itself is the
+// window: a match reaches back into the bytes already decoded, and bytes before the first one
+// read as the ring's zeros. A distance of 0 reaches a whole ring back.
 class Unpacker {
  public:
-  Unpacker(PackedInput& input, std::uint8_t* window, std::uint8_t* destination,
-           std::uint32_t packedSize, std::uint32_t unpackedSize)
-      : input_(input, packedSize),
-        window_(window),
-        output_(destination),
-        outputLeft_(unpackedSize) {}
+  Unpacker(PackedInput& input, std::uint32_t packedSize) : input_(input, packedSize) {}
 
-  void Run(std::uint32_t unpackedSize);
+  // The output is destination itself.
+  std::uint32_t DecodeInto(std::uint8_t* destination, std::uint32_t size);
+  // The output goes to sink through a buffer of kStreamBuffer bytes.
+  std::uint32_t DecodeTo(ByteSink& sink, std::uint32_t size);
 
  private:
+  void Run();
   void ReadTableSet();
-  void DecodeMainSymbol();
-  void DecodeAudioRun();
-  void CopyMatch(std::uint32_t length, std::uint32_t distance);
-  void Flush();
-  void Output(const std::uint8_t* bytes, std::uint32_t count);
+  template <bool kFast>
+  bool DecodeMain();
+  template <bool kFast>
+  bool DecodeAudio();
+  template <bool kFast>
+  std::uint8_t* Copy(std::uint8_t* out, const std::uint8_t* floor, std::uint32_t length,
+                     std::uint32_t distance) const;
+  // Sets the output's end room bytes on, or at the entry's end when that comes first.
+  void SetStop(std::size_t room);
+  void Slide();
+  void Emit(const std::uint8_t* end);
+  // Where a fast loop stops: limit_, or sooner when a piece of streamed output is due.
+  const std::uint8_t* FastLimit() const {
+    return sink_ ? std::min<const std::uint8_t*>(limit_, emitted_ + kEmitPiece) : limit_;
+  }
 
   static std::uint32_t NewDistanceBonus(std::uint32_t distance) {
     return (distance >= kLongDistance ? 1 : 0) + (distance >= kMediumDistance ? 1 : 0);
   }
+  // The copies so far, as the repeat codes see them.
+  struct MatchHistory {
+    std::uint32_t lastDistance = 0;
+    std::uint32_t lastLength = 0;
+    std::array<std::uint32_t, 4> oldDistances{};
+    std::uint32_t oldIndex = 0;
+
+    void Remember(std::uint32_t length, std::uint32_t distance) {
+      oldDistances[oldIndex++ & 3] = distance;
+      lastDistance = distance;
+      lastLength = length;
+    }
+  };
 
   BitInput input_;
-  std::uint8_t* window_;
-  std::uint32_t write_ = 0;
-  std::uint32_t flushed_ = 0;
-  std::int32_t remaining_ = 0;
-  std::uint8_t* output_;
-  std::uint32_t outputLeft_;
 
-  std::uint32_t lastDistance_ = 0;
-  std::uint32_t lastLength_ = 0;
-  std::array<std::uint32_t, 4> oldDistances_{};
-  std::uint32_t oldIndex_ = 0;
+  // The output: bytes before floor_ read as zeros; out_ is the next byte to decode; the fast
+  // loops run while out_ is at most limit_; stop_ is the end of the entry when endsHere_,
+  // else of the stream buffer, which Slide empties before limit_ is passed.
+  std::uint8_t* floor_ = nullptr;
+  std::uint8_t* out_ = nullptr;
+  std::uint8_t* limit_ = nullptr;
+  std::uint8_t* stop_ = nullptr;
+  bool endsHere_ = true;
+  // The bytes still due after stop_; when streaming, the sink and the first byte not yet
+  // handed to it.
+  ByteSink* sink_ = nullptr;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  const std::uint8_t* emitted_ = nullptr;
+  std::uint32_t dueAfterStop_ = 0;
+  std::uint32_t delivered_ = 0;
+
+  MatchHistory history_;
 
   DecodeTable main_, distance_, repeat_, bitLengths_;
   std::array<DecodeTable, kMaxChannels> audioTables_;
@@ -70,112 +110,235 @@ class Unpacker {
   std::array<AudioPredictor, kMaxChannels> predictors_{};
 };
 
-void Unpacker::Run(std::uint32_t unpackedSize) {
+std::uint32_t Unpacker::DecodeInto(std::uint8_t* destination, std::uint32_t size) {
+  floor_ = out_ = destination;
+  dueAfterStop_ = size;
+  SetStop(size);
+  Run();
+  return static_cast<std::uint32_t>(out_ - destination);
+}
+
+std::uint32_t Unpacker::DecodeTo(ByteSink& sink, std::uint32_t size) {
+  buffer_.reset(new (std::nothrow) std::uint8_t[kStreamBuffer]);
+  if (!buffer_) return 0;
+  sink_ = &sink;
+  floor_ = out_ = buffer_.get();
+  emitted_ = out_;
+  dueAfterStop_ = size;
+  SetStop(kStreamBuffer);
+  Run();
+  Emit(out_);
+  return delivered_;
+}
+
+void Unpacker::Run() {
+  if (out_ == stop_) return;
   input_.FirstFill();
   ReadTableSet();
-  remaining_ = static_cast<std::int32_t>(unpackedSize - 1);
-  while (remaining_ >= 0) {
-    write_ &= kWindowMask;
-    if (input_.bytePosition() > kStepRefillAt) input_.Refill();
-    // The packed data ended early: what has been decoded stands, the rest stays as it was.
-    if (input_.Exhausted()) break;
-    if (((flushed_ - write_) & kWindowMask) < kFlushMargin && flushed_ != write_) Flush();
-    if (audio_) {
-      DecodeAudioRun();
-    } else {
-      DecodeMainSymbol();
+  for (;;) {
+    if (out_ > limit_ && !endsHere_) Slide();
+    if (out_ >= stop_) break;
+    input_.Refill();
+    if (input_.cursor().next <= input_.fastEnd() && out_ <= limit_) {
+      if (audio_ ? DecodeAudio<true>() : DecodeMain<true>()) ReadTableSet();
+      if (sink_ && out_ - emitted_ >= kEmitPiece) Emit(out_);
+      continue;
     }
+    // Near an end of the input or of the output: one step at a time, with every check.
+    if (input_.Exhausted()) break;
+    if (audio_ ? DecodeAudio<false>() : DecodeMain<false>()) ReadTableSet();
   }
   // The format reads one more symbol here to carry its tables into a following solid entry;
   // entries never share state here, so that read would change nothing.
-  Flush();
 }
 
-// Audio bytes, one per symbol, until the main loop has something to do: a refill, the end of the
-// input, a flush, a new table set or the end of the entry. The predictors, the channel and the
-// write position are worked on as local copies, which the compiler can keep out of memory
-// while bytes are stored into the window.
-void Unpacker::DecodeAudioRun() {
+template <bool kFast>
+bool Unpacker::DecodeMain() {
+  // Local copies, which the compiler can keep in registers: stores of output bytes could
+  // alias any member.
+  BitCursor bits = input_.cursor();
+  MatchHistory history = history_;
+  const std::uint8_t* const floor = floor_;
+  std::uint8_t* out = out_;
+  const std::uint8_t* const inputEnd = input_.fastEnd();
+  const std::uint8_t* const limit = FastLimit();
+  bool newTables = false;
+  do {
+    bits.Load();
+    auto [symbol, extra] = main_.DecodeWithExtra(bits);
+    if (symbol < 256) {
+      *out++ = static_cast<std::uint8_t>(symbol);
+      if constexpr (!kFast) continue;
+      // A second symbol from the same load; anything but a literal wants a fresh one.
+      const auto next = main_.DecodeWithExtra(bits);
+      if (next.value < 256) {
+        *out++ = static_cast<std::uint8_t>(next.value);
+        continue;
+      }
+      symbol = next.value;
+      extra = next.extra;
+      bits.Load();
+    }
+    std::uint32_t length;
+    std::uint32_t distance;
+    if (symbol >= kFirstMatch) {
+      length = kLengthBase[symbol - kFirstMatch] + 3 + extra;
+      const auto d = distance_.DecodeWithExtra(bits);
+      distance = kDistanceBase[d.value] + 1 + d.extra;
+      length += NewDistanceBonus(distance);
+    } else if (symbol == kNewTables) {
+      newTables = true;
+      break;
+    } else if (symbol == kRepeatLast) {
+      length = history.lastLength;
+      distance = history.lastDistance;
+    } else if (symbol < kFirstShortMatch) {
+      distance = history.oldDistances[(history.oldIndex - (symbol - 256)) & 3];
+      const auto r = repeat_.DecodeWithExtra(bits);
+      length = kLengthBase[r.value] + 2 + r.extra;
+      length += NewDistanceBonus(distance) + (distance >= kRepeatDistance ? 1 : 0);
+    } else {
+      length = 2;
+      distance = kShortDistanceBase[symbol - kFirstShortMatch] + 1 + extra;
+    }
+    history.Remember(length, distance);
+    out = Copy<kFast>(out, floor, length, distance);
+  } while (kFast && bits.next <= inputEnd && out <= limit);
+  input_.cursor() = bits;
+  history_ = history;
+  out_ = out;
+  return newTables;
+}
+
+// One byte per symbol through the channel's predictor. The predictors, the channel and the
+// output position are worked on as local copies, which the compiler can keep out of memory.
+template <bool kFast>
+bool Unpacker::DecodeAudio() {
   auto predictors = predictors_;
   int channel = channel_;
   int channelDelta = channelDelta_;
-  std::uint32_t write = write_;
-  std::int32_t remaining = remaining_;
+  BitCursor bits = input_.cursor();
+  std::uint8_t* out = out_;
+  const std::uint8_t* const inputEnd = input_.fastEnd();
+  const std::uint8_t* const limit = FastLimit();
   bool newTables = false;
   do {
-    const int symbol = audioTables_[channel].Decode(input_);
+    bits.Load();
+    const int symbol = audioTables_[channel].Decode(bits);
     if (symbol == kAudioNewTables) {
       newTables = true;
       break;
     }
-    window_[write] = predictors[channel].Decode(symbol, channelDelta);
-    write = (write + 1) & kWindowMask;
+    *out++ = predictors[channel].Decode(symbol, channelDelta);
     if (++channel == channels_) channel = 0;
-    --remaining;
-  } while (remaining >= 0 && input_.bytePosition() <= kStepRefillAt && !input_.Exhausted() &&
-           (((flushed_ - write) & kWindowMask) >= kFlushMargin || flushed_ == write));
+  } while (kFast && bits.next <= inputEnd && out <= limit);
   predictors_ = predictors;
   channel_ = channel;
   channelDelta_ = channelDelta;
-  write_ = write;
-  remaining_ = remaining;
-  if (newTables) ReadTableSet();
+  input_.cursor() = bits;
+  out_ = out;
+  return newTables;
 }
 
-void Unpacker::DecodeMainSymbol() {
-  const int symbol = main_.Decode(input_);
-  if (symbol < 256) {
-    window_[write_++] = static_cast<std::uint8_t>(symbol);
-    --remaining_;
-  } else if (symbol >= kFirstMatch) {
-    const int slot = symbol - kFirstMatch;
-    std::uint32_t length = kLengthBase[slot] + 3 + input_.Bits(kLengthBits[slot]);
-    const int d = distance_.Decode(input_);
-    const std::uint32_t distance = kDistanceBase[d] + 1 + input_.Bits(kDistanceBits[d]);
-    length += NewDistanceBonus(distance);
-    CopyMatch(length, distance);
-  } else if (symbol == kNewTables) {
-    ReadTableSet();
-  } else if (symbol == kRepeatLast) {
-    CopyMatch(lastLength_, lastDistance_);
-  } else if (symbol < kFirstShortMatch) {
-    const std::uint32_t distance = oldDistances_[(oldIndex_ - (symbol - 256)) & 3];
-    const int r = repeat_.Decode(input_);
-    std::uint32_t length = kLengthBase[r] + 2 + input_.Bits(kLengthBits[r]);
-    length += NewDistanceBonus(distance) + (distance >= kRepeatDistance ? 1 : 0);
-    CopyMatch(length, distance);
-  } else {
-    const int k = symbol - kFirstShortMatch;
-    CopyMatch(2, kShortDistanceBase[k] + 1 + input_.Bits(kShortDistanceBits[k]));
+template <bool kFast>
+std::uint8_t* Unpacker::Copy(std::uint8_t* out, const std::uint8_t* floor, std::uint32_t length,
+                             std::uint32_t distance) const {
+  const std::uint32_t back = ((distance - 1) & kWindowMask) + 1;
+  if constexpr (!kFast) length = std::min<std::uint32_t>(length, stop_ - out);
+  std::uint8_t* const end = out + length;
+  if (back > out - floor) [[unlikely]] {
+    // Reaching back before the first byte: the ring's zeros, then the bytes decoded since.
+    const auto zeros = std::min<std::size_t>(length, back - (out - floor));
+    std::memset(out, 0, zeros);
+    for (std::size_t i = zeros; i < length; ++i) out[i] = floor[i - zeros];
+    return end;
   }
+  const std::uint8_t* from = out - back;
+  if (kFast && back >= 16) {
+    // Whole pieces of 16 bytes (8, or a byte repeated, for nearer sources), the last one
+    // running past the end into space not yet decoded.
+    do {
+      std::memcpy(out, from, 16);
+      out += 16;
+      from += 16;
+    } while (out < end);
+  } else if (kFast && back == 1) {
+    const std::uint64_t run = *from * std::uint64_t{0x0101010101010101};
+    do {
+      std::memcpy(out, &run, 8);
+      out += 8;
+    } while (out < end);
+  } else if (kFast && back >= 8) {
+    do {
+      std::memcpy(out, from, 8);
+      out += 8;
+      from += 8;
+    } while (out < end);
+  } else {
+    // Overlapping: a forward copy byte by byte repeats the pattern, as the format wants.
+    for (; out < end; ++out, ++from) *out = *from;
+  }
+  return end;
+}
+
+// Hands the decoded bytes to the sink and keeps the last window's worth before the next ones.
+void Unpacker::Slide() {
+  Emit(out_);
+  dueAfterStop_ += static_cast<std::uint32_t>(stop_ - out_);
+  std::uint8_t* const start = buffer_.get();
+  std::memmove(start, out_ - kWindowSize, kWindowSize);
+  floor_ = start;
+  out_ = start + kWindowSize;
+  emitted_ = out_;
+  SetStop(kStreamBlock);
+}
+
+void Unpacker::SetStop(std::size_t room) {
+  const auto next = static_cast<std::uint32_t>(std::min<std::size_t>(dueAfterStop_, room));
+  stop_ = out_ + next;
+  dueAfterStop_ -= next;
+  endsHere_ = dueAfterStop_ == 0;
+  limit_ = next >= kOutputMargin ? stop_ - kOutputMargin : nullptr;
+}
+
+void Unpacker::Emit(const std::uint8_t* end) {
+  const auto count = static_cast<std::size_t>(end - emitted_);
+  if (count == 0) return;
+  sink_->Write(emitted_, count);
+  delivered_ += static_cast<std::uint32_t>(count);
+  emitted_ = end;
 }
 
 void Unpacker::ReadTableSet() {
-  if (input_.bytePosition() > kTableSetRefillAt) input_.Refill();
-  const std::uint32_t header = input_.Peek();
+  BitCursor& bits = input_.cursor();
+  input_.Refill();
+  bits.Load();
+  const std::uint32_t header = bits.Peek();
   audio_ = (header & 0x8000) != 0;
   if ((header & 0x4000) == 0) previousLengths_.fill(0);
-  input_.Skip(2);
+  bits.Skip(2);
 
   int tableSize = kTableSize;
   if (audio_) {
     channels_ = static_cast<int>((header >> 12) & 3) + 1;
     if (channel_ >= channels_) channel_ = 0;
-    input_.Skip(2);
+    bits.Skip(2);
     tableSize = kAudioSymbols * channels_;
   }
 
   std::array<std::uint8_t, kBitLengthSymbols> bitLengths;
   for (auto& length : bitLengths) {
-    length = static_cast<std::uint8_t>(input_.Peek() >> 12);
-    input_.Skip(4);
+    input_.Refill();
+    bits.Load();
+    length = static_cast<std::uint8_t>(bits.Bits(4));
   }
   bitLengths_.Build(bitLengths.data(), kBitLengthSymbols);
 
   // Lengths past this set's size read as 0 when the next set is delta-coded.
   std::array<std::uint8_t, kAllLengths> lengths{};
   for (int i = 0; i < tableSize;) {
-    if (input_.bytePosition() > kLengthRefillAt) input_.Refill();
+    // Past the end of the data the set would be made of zeros; decoding stops there anyway.
+    if (input_.Exhausted()) return;
     const int symbol = bitLengths_.Decode(input_);
     if (symbol < kRepeatPrevious) {
       lengths[i] = static_cast<std::uint8_t>((symbol + previousLengths_[i]) & 0xF);
@@ -185,16 +348,13 @@ void Unpacker::ReadTableSet() {
     int run;
     std::uint8_t value = 0;
     if (symbol == kRepeatPrevious) {
-      run = static_cast<int>(input_.Peek() >> 14) + 3;
-      input_.Skip(2);
+      run = static_cast<int>(bits.Bits(2)) + 3;
       // At the very first position there is no previous length; 0 stands in.
       value = i > 0 ? lengths[i - 1] : 0;
     } else if (symbol == kZerosShort) {
-      run = static_cast<int>(input_.Peek() >> 13) + 3;
-      input_.Skip(3);
+      run = static_cast<int>(bits.Bits(3)) + 3;
     } else {
-      run = static_cast<int>(input_.Peek() >> 9) + 11;
-      input_.Skip(7);
+      run = static_cast<int>(bits.Bits(7)) + 11;
     }
     for (; run > 0 && i < tableSize; --run) lengths[i++] = value;
   }
@@ -204,70 +364,36 @@ void Unpacker::ReadTableSet() {
       audioTables_[c].Build(lengths.data() + kAudioSymbols * c, kAudioSymbols);
     }
   } else {
-    main_.Build(lengths.data(), kMainSymbols);
-    distance_.Build(lengths.data() + kMainSymbols, kDistanceSymbols);
-    repeat_.Build(lengths.data() + kMainSymbols + kDistanceSymbols, kRepeatSymbols);
+    main_.Build(lengths.data(), kMainSymbols, kMainExtraBits.data());
+    distance_.Build(lengths.data() + kMainSymbols, kDistanceSymbols, kDistanceBits.data());
+    repeat_.Build(lengths.data() + kMainSymbols + kDistanceSymbols, kRepeatSymbols,
+                  kLengthBits.data());
   }
   previousLengths_ = lengths;
 }
 
-void Unpacker::CopyMatch(std::uint32_t length, std::uint32_t distance) {
-  oldDistances_[oldIndex_++ & 3] = distance;
-  lastDistance_ = distance;
-  lastLength_ = length;
-  remaining_ -= static_cast<std::int32_t>(length);
-
-  std::uint32_t from = (write_ - distance) & kWindowMask;
-  const std::uint32_t at = write_;
-  if (at + length <= kWindowSize && from + length <= kWindowSize) {
-    // Neither side wraps around the window's end.
-    write_ = (at + length) & kWindowMask;
-    std::uint8_t* to = window_ + at;
-    const std::uint8_t* source = window_ + from;
-    if (from + length <= at || at + length <= from) {
-      std::memcpy(to, source, length);
-    } else if (distance == 1) {
-      std::memset(to, *source, length);
-    } else {
-      // Overlapping: a forward copy byte by byte repeats the pattern, as the format wants.
-      for (std::uint32_t i = 0; i < length; ++i) to[i] = source[i];
-    }
-    return;
-  }
-  for (std::uint32_t i = 0; i < length; ++i) {
-    window_[write_] = window_[from];
-    write_ = (write_ + 1) & kWindowMask;
-    from = (from + 1) & kWindowMask;
-  }
-}
-
-void Unpacker::Flush() {
-  write_ &= kWindowMask;
-  if (write_ < flushed_) {
-    Output(window_ + flushed_, kWindowSize - flushed_);
-    Output(window_, write_);
-  } else {
-    Output(window_ + flushed_, write_ - flushed_);
-  }
-  flushed_ = write_;
-}
-
-void Unpacker::Output(const std::uint8_t* bytes, std::uint32_t count) {
-  count = std::min(count, outputLeft_);
-  if (count == 0) return;
-  std::memcpy(output_, bytes, count);
-  output_ += count;
-  outputLeft_ -= count;
+// The format counts the bytes still due as a signed 32-bit number that starts at one less
+// than the entry's size and decodes while it is not negative.
+std::uint32_t BytesDue(std::uint32_t unpackedSize) {
+  return static_cast<std::int32_t>(unpackedSize - 1) >= 0 ? unpackedSize : 0;
 }
 
 }  // namespace
 
-void UnpackEntry(PackedInput& input, std::uint8_t* destination, std::uint32_t packedSize,
-                 std::uint32_t unpackedSize) {
-  std::unique_ptr<std::uint8_t[]> window(new (std::nothrow) std::uint8_t[kWindowSize]());
-  if (!window) return;
+std::uint32_t UnpackLimit(std::uint32_t packedSize, std::uint32_t unpackedSize) {
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(BytesDue(unpackedSize), packedSize * kMostBytesPerPackedByte));
+}
+
+std::uint32_t UnpackEntry(PackedInput& input, std::uint8_t* destination, std::uint32_t packedSize,
+                          std::uint32_t unpackedSize) {
   // The decoder's tables are large; keep them off the stack.
-  auto unpacker =
-      std::make_unique<Unpacker>(input, window.get(), destination, packedSize, unpackedSize);
-  unpacker->Run(unpackedSize);
+  auto unpacker = std::make_unique<Unpacker>(input, packedSize);
+  return unpacker->DecodeInto(destination, UnpackLimit(packedSize, unpackedSize));
+}
+
+std::uint32_t UnpackEntry(PackedInput& input, ByteSink& sink, std::uint32_t packedSize,
+                          std::uint32_t unpackedSize) {
+  auto unpacker = std::make_unique<Unpacker>(input, packedSize);
+  return unpacker->DecodeTo(sink, UnpackLimit(packedSize, unpackedSize));
 }

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Memory: the peak resident memory of demo-capture over the whole bundled show at 1280x720
-# (every frame read back, none written), against the show's data: the unpacked files of
-# demo.dat, the music file beside it and the decoded textures (width * height * 4 of each as
-# the texture loader makes it, its sides rounded up to powers of two). demo-capture rather than
-# demo-player: it is the same start-up and frame loop on the same device without the mode
-# dialog's toolkit, and its silent sound output loads the music as the player does on a machine
-# with a sound card, which the player under xvfb has not. An empty show (no commands, no
-# textures) gives the part that is the process's own: libraries, OpenGL driver, back buffer.
+# (every frame read back, none written), against an empty show's (no commands, no textures)
+# measured in the same run, which is the part that is the process's own: libraries, OpenGL
+# driver, back buffer. What the show adds is held against its data: the unpacked files of
+# demo.dat, the music file beside it (streamed as it plays: a block of it is decoded at a time)
+# and the decoded textures (width * height * 4 of each as the texture loader makes it, its
+# sides rounded up to powers of two). demo-capture rather than demo-player: it is the same
+# start-up and frame loop on the same device without the mode dialog's toolkit, and its silent
+# sound output plays the music as the player does on a machine with a sound card, which the
+# player under xvfb has not.
 # Needs a display and the release tree (build/); bench/run.sh runs it under xvfb-run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
-capture="$build/demo-capture"
+capture=${CAPTURE:-$build/demo-capture}  # another build's, for a before and after
 demotool="$build/demotool"
 archive="$build/show/demo.dat"
 size=${SIZE:-1280x720}
@@ -57,17 +59,16 @@ done < <("$demotool" textures dump --json "$archive" |
   python3 -c 'import json, sys; [print(r["name"]) for r in json.load(sys.stdin)["records"]]')
 files=$("$demotool" list --json "$archive" |
   python3 -c 'import json, sys; print(sum(e["unpackedSize"] for e in json.load(sys.stdin)["entries"]))')
-# The music counts as the sample the player holds: decoded, the size of the synthesizer's WAV.
-music=$(stat -c %s "$build/demo/theme.wav")
+music=$(stat -c %s "$build/show/theme.ogg")
 
 python3 -c '
 import sys
 show, empty, files, music, textures = (int(v) for v in sys.argv[1:6])
-data = files + music + textures
+data, added = files + music + textures, show - empty
 mb = lambda b: b / 1e6
-print(f"  show data {mb(data):.1f} MB: unpacked files {mb(files):.2f} MB, music {mb(music):.1f} MB, "
-      f"decoded textures {mb(textures):.1f} MB")
+print(f"  show data {mb(data):.1f} MB: unpacked files {mb(files):.2f} MB, music file {mb(music):.1f} MB "
+      f"(streamed), decoded textures {mb(textures):.1f} MB")
 print(f"  peak resident memory of demo-capture at {sys.argv[6]}: bundled show {mb(show):.1f} MB, "
-      f"empty show {mb(empty):.1f} MB; peak / data {show / data:.2f} (goal 1.5 at most), "
-      f"what the show adds / data {(show - empty) / data:.2f}")' \
+      f"empty show {mb(empty):.1f} MB, bundled / empty {show / empty:.3f}; what the show adds "
+      f"{mb(added):.1f} MB (goal 20 MB at most), {added / data:.2f} times its data")' \
   "$show_peak" "$empty_peak" "$files" "$music" "$textures" "$size"

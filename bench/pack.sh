@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Packing figures: speed and ratio per level on a mixed sample and on each kind of data in it,
-# level 5 against the real packing tool on the three files of Rar2.rar, and the large test
+# level 5 against the real packing tool and xz -9 on the three files of Rar2.rar, repeats in
+# sound and noise against xz, packed data against storing it, the default level against
+# gzip -6 on programs, and the large test
 # archive build/bench/large.dat (its files in build/bench/large/) packed at the default level,
 # for the extraction benchmark. Expects a built release tree (build/). PACK_FILTER limits the
 # first part to the pack_bench benchmarks it matches (a regular expression).
@@ -39,13 +41,75 @@ for level in levels:
     print(f"  level {level}       " + "".join(f"{c:>18}" for c in cells))'
 echo "  load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+echo "== repeats where the audio mode tempts, against xz (sizes in bytes)"
+"$build/bench/pack_bench" --write-cases "$work/cases"
+for level in 1 3 5; do
+  "$build/bench/pack_bench" --modes "$level" "$work/cases/looped-sound.pcm" \
+    "$work/cases/repeated-noise.bin" | while read -r path size packed normal audio; do
+    printf '  level %d  %-20s %8d -> %7d  (%d normal, %d audio blocks)\n' "$level" \
+      "$(basename "$path")" "$size" "$packed" "$normal" "$audio"
+  done
+done
+echo "  xz, 1 MiB dictionary: looped-sound.pcm -> $(xz -c --lzma2=preset=6,dict=1MiB "$work/cases/looped-sound.pcm" | wc -c)"
+echo "  xz -6:                repeated-noise.bin -> $(xz -c -6 "$work/cases/repeated-noise.bin" | wc -c)"
+
+echo "== packed data (gzip -6 of mixed files) at the default level, against storing it"
+"$build/bench/pack_bench" --write-corpus "$work/gz-source" 36
+mkdir -p "$work/gz"
+for file in "$work/gz-source"/*; do gzip -6 -n -c "$file" >"$work/gz/$(basename "$file").gz"; done
+"$build/bench/pack_bench" --modes 3 "$work/gz"/*.gz | python3 -c '
+import sys
+size = packed = audio = 0
+for line in sys.stdin:
+    _, s, p, _, a = line.split()
+    size += int(s); packed += min(int(p), int(s)); audio += int(a) > 0
+print(f"  {size} bytes of .gz files -> {packed} ({packed / size:.4f} of stored), "
+      f"{audio} entries with audio blocks")'
+
+echo "== the default level against gzip -6 on programs (processor time, best of $runs, alternating)"
+# Programs every machine that runs the tests has (about 39 MB).
+programs=()
+for name in cmake ctest cpack python3 unar; do
+  [[ -x /usr/bin/$name ]] && programs+=("$(readlink -f "/usr/bin/$name")")
+done
+mkdir -p "$work/programs"
+cp "${programs[@]}" "$work/programs/"
+python3 - "$runs" "$demotool" "$work" <<'PY'
+import os, resource, subprocess, sys
+runs, demotool, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+folder = work + "/programs"
+files = sorted(os.path.join(folder, f) for f in os.listdir(folder))
+size = sum(os.path.getsize(f) for f in files)
+def seconds(command, **kwargs):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run(command, check=True, **kwargs)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+ours = theirs = None
+for _ in range(runs):
+    t = seconds([demotool, "pack", "-o", work + "/programs.dat", "--root", folder, folder],
+                stdout=subprocess.DEVNULL)
+    ours = t if ours is None else min(ours, t)
+    with open(work + "/programs.gz", "wb") as out:
+        t = seconds(["gzip", "-6", "-n", "-c", *files], stdout=out)
+    theirs = t if theirs is None else min(theirs, t)
+packed, gzipped = os.path.getsize(work + "/programs.dat"), os.path.getsize(work + "/programs.gz")
+print(f"  {len(files)} programs, {size} bytes: demotool pack {size / ours / 1e6:.1f} MB/s "
+      f"to {packed}, gzip -6 {size / theirs / 1e6:.1f} MB/s to {gzipped}; "
+      f"speed {theirs / ours:.2f}x gzip's, size {packed / gzipped:.3f} of gzip's")
+PY
+
 echo "== level 5 against the real tool (best mode) on Rar2.rar"
 fixture="$root/../shared/fixtures/rar/Rar2.rar"
 if [[ -f "$fixture" ]] && command -v unar >/dev/null; then
   unar -q -D -o "$work/rar2" "$fixture" >/dev/null
   "$demotool" pack -o "$work/rar2.dat" --level 5 --root "$work/rar2" "$work/rar2" >/dev/null
-  "$demotool" list --json "$work/rar2.dat" | python3 -c '
-import json, sys
+  xz_total=0
+  while IFS= read -r -d '' file; do
+    xz_total=$(( xz_total + $(xz -9 -c "$file" | wc -c) ))
+  done < <(find "$work/rar2" -type f -print0)
+  "$demotool" list --json "$work/rar2.dat" | XZ_TOTAL=$xz_total python3 -c '
+import json, os, sys
 reference = {"exe/test.exe": 18349, "jpg/test.jpg": 38952}  # the text file took 2706
 entries = json.load(sys.stdin)["entries"]
 total = 0
@@ -56,7 +120,8 @@ for e in entries:
     name = e["name"].encode("latin-1").decode("utf-8", "replace")
     size, packed = e["unpackedSize"], e["packedSize"]
     print(f"  {name:16} {size:7} bytes -> {packed:6} (real tool {ref})")
-print(f"  total {total} bytes (real tool 60007)")'
+xz = os.environ["XZ_TOTAL"]
+print(f"  total {total} bytes (real tool 60007, xz -9 {xz})")'
 else
   echo "  skipped: Rar2.rar or unar missing"
 fi

@@ -1,6 +1,8 @@
 // Packing speed per level on a mix of text, binary records, sound, image rows and noise, and on
 // each kind alone, with the ratio each level reaches. With --write-corpus FOLDER MEGABYTES it
-// instead writes a large mixed set of files for the extraction benchmark.
+// instead writes a large mixed set of files for the extraction benchmark, and with
+// --write-cases FOLDER the inputs of bench/pack.sh's comparisons with other packers; with
+// --modes LEVEL FILE... it prints the size and the blocks of each mode for each file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -105,11 +107,41 @@ void WriteCorpus(const std::string& folder, std::size_t megabytes) {
   }
 }
 
+// Inputs whose repeats lie where the audio mode is tempting: a 100 KB chunk of 16-bit stereo
+// sound written ten times, and 30 KB of noise, 40 KB of other noise, then the first 30 KB again.
+void WriteCases(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  WriteFileAtomically(folder + "/looped-sound.pcm", synthetic::LoopedSound(100'000, 10, 7));
+  WriteFileAtomically(folder + "/repeated-noise.bin", synthetic::RepeatedNoise(30'000, 40'000, 8));
+}
+
+// One line a file: its size packed at the level and its blocks in each mode.
+void PrintModes(int level, int count, char** paths) {
+  const Method20Compressor compressor(level);
+  for (int i = 0; i < count; ++i) {
+    CompressionStatistics statistics;
+    const auto bytes = ReadWholeFile(paths[i]);
+    const auto packed = compressor.Compress(bytes, &statistics);
+    std::uint32_t audio = 0;
+    for (const std::uint32_t blocks : statistics.audioBlocks) audio += blocks;
+    std::printf("%s %zu %zu %u %u\n", paths[i], bytes.size(), packed.size(),
+                statistics.normalBlocks, audio);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--write-corpus") == 0) {
     WriteCorpus(argv[2], std::stoul(argv[3]));
+    return 0;
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--modes") == 0) {
+    PrintModes(std::stoi(argv[2]), argc - 3, argv + 3);
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--write-cases") == 0) {
+    WriteCases(argv[2]);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

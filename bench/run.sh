@@ -12,13 +12,16 @@ echo "# $(date -u +%Y-%m-%d), $(uname -m), $cores cores: $(grep -m1 'model name'
 # prints the packing figures.
 "$root/bench/pack.sh"
 
-echo "== decoder in memory (all packed entries of each archive)"
+# The decoder: whole-process extraction against unar per kind of data (it packs the kinds'
+# archives into build/bench/kinds) and the peak memory of a 100 MB entry, then the same
+# archives decoded in memory beside libdeflate on the same bytes.
+"$root/bench/extract_vs_unar.sh"
+echo "== decoder in memory (all packed entries of each archive) against libdeflate -6"
 archives=()
 [[ -d "$root/../shared/fixtures/rar" ]] && archives+=("$root/../shared/fixtures/rar/Rar2.rar")
-archives+=("$root/build/bench/large.dat")
-"$root/build/bench/unpack_bench" --benchmark_min_time=1 "${archives[@]}" 2>/dev/null | grep UnpackEntry
-
-"$root/bench/extract_vs_unar.sh" "${archives[@]}"
+archives+=("$root"/build/bench/kinds/{text,source,executables,audio,images}.dat "$root/build/bench/large.dat")
+"$root/build/bench/unpack_bench" --benchmark_min_time=1 "${archives[@]}" 2>/dev/null |
+  grep -E 'UnpackEntry|libdeflate'
 
 echo "== graphics layer against raw OpenGL (Mesa in the calling thread)"
 xvfb-run -a -s "-screen 0 1024x768x24" env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 \
@@ -36,6 +39,9 @@ load
 echo "== frames: demo-capture against a plain OpenGL replay of what it handed OpenGL"
 load
 "${screen[@]}" LP_NUM_THREADS=0 "$root/bench/frames.sh"
+echo "== frame times: the pass that starts the music against its neighbours (real clock)"
+load
+"${screen[@]}" "$root/build/bench/frame_times" "$root/build/show" 2000 1280x720
 load
 echo "== memory: peak resident memory of demo-capture against the show's data"
 "${screen[@]}" "$root/bench/memory.sh"

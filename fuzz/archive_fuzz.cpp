@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto archive = Archive::Open("/proc/self/fd/" + std::to_string(descriptor));
       for (const auto& [name, entry] : archive->directory()) {
         if (entry.unpackedSize > kLargestExtracted) continue;
+        // Extract, not Load: the show's loading would warn of every damaged entry.
         ByteBuffer bytes;
-        archive->Load(name, bytes);
+        archive->Extract(entry, bytes);
       }
     } catch (const LoadFailure&) {
     }

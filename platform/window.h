@@ -48,7 +48,12 @@ class NativeWindow {
 
   // Null when the window cannot be made; the reason is in Error().
   static std::unique_ptr<NativeWindow> Create(const WindowSettings& settings);
+  // Why the latest window, or the OpenGL context of a device on it, could not be made: the
+  // window system's own words, empty when it gave none.
   static std::string Error();
+  // Why no window can reach a screen here (no display named, the display refused, the window
+  // system cannot start); empty when a screen is there.
+  static std::string WhyNoScreen();
 
   // The next event of the window, or none when the queue is empty.
   virtual std::optional<WindowEvent> Poll() = 0;

@@ -61,6 +61,14 @@ std::vector<std::uint16_t> ReadIndices(ByteReader& reader, std::int32_t triangle
   return ReadArray<std::uint16_t>(reader, 3 * triangles);
 }
 
+// The camera's up: +z, so it has no roll; but a view straight up or down is parallel to +z and
+// would leave the view without a side, drawing nothing. Such a view takes +y as its up, so
+// that from above +x is to the right and +y up on the screen.
+D3DXVECTOR3 CameraUp(const D3DXVECTOR3& forward) {
+  const bool vertical = forward.x * forward.x + forward.y * forward.y < 1e-12f;
+  return vertical ? D3DXVECTOR3{0, 1, 0} : D3DXVECTOR3{0, 0, 1};
+}
+
 // Render states that take a float take its bit pattern.
 DWORD FloatBits(float value) {
   DWORD bits;
@@ -82,8 +90,16 @@ std::string UnsupportedType(std::int32_t number, const ObjectHeader& header) {
 
 }  // namespace
 
+std::int32_t SceneDuration(float latestKeyTime, float frameRate) {
+  const double milliseconds = static_cast<double>(latestKeyTime / frameRate * 1000.0f);
+  if (!(milliseconds > 0)) return 0;
+  return milliseconds < std::numeric_limits<std::int32_t>::max()
+             ? static_cast<std::int32_t>(milliseconds)
+             : std::numeric_limits<std::int32_t>::max();
+}
+
 void SceneWorld::Load(ByteReader& reader, float flareSize) {
-  frameRate_ = 25.0f;
+  frameRate_ = kSceneFrameRate;
   const auto header = reader.ReadValue<SceneHeader>();
   materials_ = ReadArray<MaterialRecord>(reader, header.materialCount);
   materialCount_ = header.materialCount;
@@ -98,12 +114,7 @@ void SceneWorld::Load(ByteReader& reader, float flareSize) {
     Place(record, flareSize);
   }
   materials_.clear();
-  // Truncated toward zero; key times beyond what 32-bit milliseconds hold last as long as
-  // they can.
-  const double milliseconds = static_cast<double>(latestKeyTime / frameRate_ * 1000.0f);
-  duration_ = milliseconds < std::numeric_limits<std::int32_t>::max()
-                  ? static_cast<std::int32_t>(milliseconds)
-                  : std::numeric_limits<std::int32_t>::max();
+  duration_ = SceneDuration(latestKeyTime, frameRate_);
 }
 
 void SceneWorld::ReadChunks(ByteReader& reader, Record& record) {
@@ -278,7 +289,11 @@ CameraBasis SceneWorld::SetupCamera(float frameTime, float farPlane) {
   const D3DXVECTOR3 eye = eye_.Evaluate(frameTime);
   D3DXVECTOR3 target = target_.Evaluate(frameTime);
   if (target.x == eye.x && target.y == eye.y && target.z == eye.z) target.y += 1.0f;
-  const D3DXVECTOR3 up{0, 0, 1};
+  const D3DXVECTOR3 toTarget{target.x - eye.x, target.y - eye.y, target.z - eye.z};
+  D3DXVECTOR3 forward;
+  D3DXVec3Normalize(&forward, &toTarget);
+  const D3DXVECTOR3 up = CameraUp(forward);
+
   IDirect3DDevice8* device = display_->device();
   D3DXMATRIX view;
   D3DXMatrixLookAtRH(&view, &eye, &target, &up);
@@ -288,9 +303,6 @@ CameraBasis SceneWorld::SetupCamera(float frameTime, float farPlane) {
                              targets_->AspectRatio(targets_->Current()), 1.0f, farPlane);
   device->SetTransform(D3DTS_PROJECTION, &projection);
 
-  const D3DXVECTOR3 toTarget{target.x - eye.x, target.y - eye.y, target.z - eye.z};
-  D3DXVECTOR3 forward;
-  D3DXVec3Normalize(&forward, &toTarget);
   D3DXVECTOR3 side;
   D3DXVec3Cross(&side, &up, &forward);
   D3DXVec3Normalize(&side, &side);

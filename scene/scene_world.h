@@ -14,13 +14,23 @@
 #include "scene/scene_shared.h"
 #include "script/show_services.h"
 
+// Frames per second of every scene's key times.
+inline constexpr float kSceneFrameRate = 25.0f;
+
+// How long a scene lasts, in milliseconds, whose latest position or rotation key lies at this
+// frame time: truncated toward zero, 0 for times of 0 or less, and key times beyond what 32-bit
+// milliseconds hold last as long as they can.
+std::int32_t SceneDuration(float latestKeyTime, float frameRate = kSceneFrameRate);
+
 // One animated 3D scene as read from its scene file: the camera's tracks, the lights in file
 // order (their device indices) and the objects of the opaque and the blended pass, with the
 // settings the Scene effect changes while it plays.
 //
 // A scene without camera records would look from the origin at the origin; whenever the eye and
 // the target coincide, the camera looks from the eye along +y instead, the way a z-up scene
-// faces forward, so such a scene still shows what lies in front of the origin.
+// faces forward, so such a scene still shows what lies in front of the origin. The camera's up
+// is +z, except for a view straight up or down, which takes +y (from above, +x is then to the
+// right and +y up on the screen).
 class SceneWorld {
  public:
   // On the show's display, render targets and texture library.
@@ -85,5 +95,5 @@ class SceneWorld {
   std::vector<MaterialRecord> materials_;  // only while loading
   std::int32_t materialCount_ = 0;
   std::int32_t duration_ = 0;
-  float frameRate_ = 25.0f;
+  float frameRate_ = kSceneFrameRate;
 };

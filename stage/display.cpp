@@ -1,13 +1,16 @@
 #include "stage/display.h"
 
 #include "platform/system/message_box.h"
+#include "stage/load_interrupted.h"
 
 namespace {
 
 constexpr UINT kSdkVersion = 220;
 constexpr UINT kErrorStyle = MB_SYSTEMMODAL | MB_ICONERROR;
 
-void ShowError(HWND owner, const char* text) { MessageBoxA(owner, text, "Error", kErrorStyle); }
+void ShowError(HWND owner, const char* text, const std::string& cause = {}) {
+  MessageBoxWithCause(owner, text, cause, "Error", kErrorStyle);
+}
 
 }  // namespace
 
@@ -17,7 +20,7 @@ Display& Display::Instance() {
 }
 
 Display::Display() : direct3d_(Direct3DCreate8(kSdkVersion)) {
-  if (!direct3d_) ShowNoDirect3D();
+  if (!direct3d_) ShowNoScreen();
 }
 
 bool Display::Init(const ModeChoice& choice) {
@@ -25,7 +28,11 @@ bool Display::Init(const ModeChoice& choice) {
   return CreateWindowAndDevice(choice.adapter, choice.mode, WindowMode::FullScreen);
 }
 
-void Display::ShowNoDirect3D() { ShowError(nullptr, "Error accessing DirectX 8"); }
+void Display::ShowNoScreen() {
+  std::string cause = NativeWindow::WhyNoScreen();
+  if (cause.empty()) cause = "the dialog toolkit cannot open the display";
+  ShowError(nullptr, "Error accessing DirectX 8", cause);
+}
 
 bool Display::InitOffScreen(UINT width, UINT height) {
   if (!direct3d_) return false;
@@ -48,7 +55,11 @@ bool Display::CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, Windo
                                     const std::string& title) {
   window_ = NativeWindow::Create({title, adapter, mode.width, mode.height, mode.refreshRate,
                                   windowMode, windowMode == WindowMode::Windowed});
-  if (!window_) return false;
+  if (!window_) {
+    // Where OpenGL is missing this is how it shows, so it is said rather than ending silently.
+    ShowError(nullptr, ("Unable to create window: " + NativeWindow::Error()).c_str());
+    return false;
+  }
   // A window in a frame is worked with the mouse as well; the show hides the pointer.
   window_->ShowCursor(windowMode == WindowMode::Windowed);
 
@@ -81,8 +92,12 @@ bool Display::CreateWindowAndDevice(UINT adapter, const DisplayMode& mode, Windo
     softwareVertexProcessing_ = behaviour != D3DCREATE_HARDWARE_VERTEXPROCESSING;
     if (SUCCEEDED(created)) return true;
   }
+  // The device is an OpenGL context on the window; the box says why none could be made.
+  std::string why = NativeWindow::Error();
+  if (why.empty()) why = "the OpenGL driver lacks what the device needs";
   window_.reset();
-  ShowError(nullptr, "Unable to create Direct3DDevice");
+  ShowError(nullptr,
+            ("Unable to create Direct3DDevice: no OpenGL 3.3 context (" + why + ")").c_str());
   return false;
 }
 
@@ -95,6 +110,13 @@ void Display::Shutdown() {
   device_.Reset();
   window_.reset();
   direct3d_.Reset();
+}
+
+void Display::ReadEventsWhileLoading() {
+  if (!window_) return;
+  while (const auto event = window_->Poll()) {
+    if (*event == WindowEvent::Escape || *event == WindowEvent::Close) throw LoadInterrupted();
+  }
 }
 
 D3DFORMAT Display::ChooseDepthFormat(IDirect3D8& direct3d, UINT adapter, D3DFORMAT displayFormat,

@@ -33,14 +33,17 @@ class Display {
   bool Reset();
   // Releases the device, the window and the Direct3D object, each once.
   void Shutdown();
+  // Reads the window's events between the steps of a long load (the loading bar's passes):
+  // Esc and closing the window throw LoadInterrupted, the rest is of no use before the show.
+  void ReadEventsWhileLoading();
 
   // The first depth-stencil format the adapter takes with the display format, stencil formats
   // first; D3DFMT_D16 with a message when there is none.
   static D3DFORMAT ChooseDepthFormat(IDirect3D8& direct3d, UINT adapter, D3DFORMAT displayFormat,
                                      HWND owner);
-  // The message of a machine without Direct3D, also shown when there is no screen for the
-  // mode dialog.
-  static void ShowNoDirect3D();
+  // Without a screen there is neither a dialog nor a device to draw on: the user is told as
+  // when Direct3D is missing, and standard error says which of the screen's parts is missing.
+  static void ShowNoScreen();
   // Waiting for one retrace when the device can, else the first interval it offers, else none.
   static UINT ChoosePresentationInterval(const D3DCAPS8& caps);
 

@@ -21,8 +21,8 @@ bool Music::Play(const std::string& file, std::int32_t offset) {
   Stop();
   sound_.Start();
   offset_ = offset;
-  sample_ = sound_.SampleLoad(file, 1);
-  channel_ = sound_.SamplePlay(sample_);
+  stream_ = sound_.StreamCreateFile(file);
+  channel_ = sound_.StreamPlay(stream_) ? stream_ : 0;
   return channel_ != 0;
 }
 
@@ -51,12 +51,12 @@ std::int32_t Music::Time() {
 
 void Music::Stop() {
   if (channel_ != 0) {
-    sound_.SampleStop(sample_);
+    sound_.ChannelStop(channel_);
     channel_ = 0;
   }
-  if (sample_ != 0) {
-    sound_.SampleFree(sample_);
-    sample_ = 0;
+  if (stream_ != 0) {
+    sound_.StreamFree(stream_);
+    stream_ = 0;
   }
 }
 

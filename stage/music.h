@@ -6,8 +6,9 @@
 #include "platform/sound/sound_library.h"
 #include "stage/clock_sources.h"
 
-// The show's one piece of music, loaded from a file on disk, and the time it has reached: the
-// show time at its start plus what has been heard of it.
+// The show's one piece of music, streamed from a file on disk, and the time it has reached: the
+// show time at its start plus what has been heard of it. Starting it opens the file and reads
+// its headers only, so that the frame that starts it waits for no decoding.
 class Music : public MusicTime {
  public:
   // The process's music, on the process's sound library.
@@ -17,7 +18,7 @@ class Music : public MusicTime {
 
   // Starts the sound output; without a sound device the show runs silent on the counter clock.
   bool Init();
-  // Stops any earlier music, then loads and plays this one; offset is the show time of its start.
+  // Stops any earlier music, then opens and plays this one; offset is the show time of its start.
   bool Play(const std::string& file, std::int32_t offset);
   // Moves music that plays to where it is at show time t: t less its offset, from its start
   // when t lies before it. Without music nothing happens.
@@ -31,6 +32,6 @@ class Music : public MusicTime {
  private:
   SoundLibrary& sound_;
   std::int32_t offset_ = 0;
-  SoundLibrary::Handle sample_ = 0;
-  SoundLibrary::Handle channel_ = 0;
+  SoundLibrary::Handle stream_ = 0;
+  SoundLibrary::Handle channel_ = 0;  // the stream while it plays
 };

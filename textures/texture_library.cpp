@@ -116,4 +116,5 @@ void TextureLibrary::DrawLoadingBar(float progress) {
   device->SetRenderState(D3DRS_LIGHTING, TRUE);
   device->EndScene();
   device->Present(nullptr, nullptr, nullptr, nullptr);
+  display_.ReadEventsWhileLoading();
 }

@@ -24,6 +24,16 @@ void Upload(GLuint name, UINT level, UINT width, UINT height, const void* texels
   }
 }
 
+// The level's texels as OpenGL holds them.
+void Download(GLuint name, UINT level, void* texels) {
+  glActiveTexture(kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_BGRA, GL_UNSIGNED_BYTE, texels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
 bool RectInside(const RECT& rect, UINT width, UINT height) {
   return rect.left >= 0 && rect.top >= 0 && rect.left <= rect.right && rect.top <= rect.bottom &&
          static_cast<UINT>(rect.right) <= width && static_cast<UINT>(rect.bottom) <= height;
@@ -61,14 +71,11 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
 
   auto* made = new GlTexture(std::move(context), usage, format, pool, inPool);
   glGenTextures(1, &made->name_);
-  const bool lockable = !(usage & D3DUSAGE_RENDERTARGET);
   for (UINT level = 0; level < levels; ++level) {
-    Level data{width, height, {}};
     // Fresh textures start transparent black, render targets included.
-    std::vector<std::uint32_t> zero(static_cast<size_t>(width) * height, 0);
+    const std::vector<std::uint32_t> zero(static_cast<size_t>(width) * height, 0);
     Upload(made->name_, level, width, height, zero.data());
-    if (lockable) data.texels = std::move(zero);
-    made->levels_.push_back(std::move(data));
+    made->levels_.push_back({width, height, true, {}});
     width = std::max(1u, width / 2);
     height = std::max(1u, height / 2);
   }
@@ -113,13 +120,18 @@ HRESULT GlTexture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) {
 }
 
 HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
-  if (level >= levels_.size() || !locked || levels_[level].texels.empty()) {
+  if (level >= levels_.size() || !locked || (usage_ & D3DUSAGE_RENDERTARGET)) {
     return D3DERR_INVALIDCALL;
   }
   Level& data = levels_[level];
   const RECT whole{0, 0, static_cast<LONG>(data.width), static_cast<LONG>(data.height)};
   const RECT area = rect ? *rect : whole;
   if (!RectInside(area, data.width, data.height)) return D3DERR_INVALIDCALL;
+  if (data.texels.empty()) {
+    data.texels.resize(static_cast<size_t>(data.width) * data.height);
+    // A level never filled is black, as made: nothing to read back (the loaders' case).
+    if (!data.blank) Download(name_, level, data.texels.data());
+  }
   locked->Pitch = static_cast<INT>(data.width * 4);
   locked->pBits = data.texels.data() + static_cast<size_t>(area.top) * data.width + area.left;
   return D3D_OK;
@@ -127,8 +139,11 @@ HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
 
 HRESULT GlTexture::UnlockRect(UINT level) {
   if (level >= levels_.size() || levels_[level].texels.empty()) return D3DERR_INVALIDCALL;
-  const Level& data = levels_[level];
+  Level& data = levels_[level];
   Upload(name_, level, data.width, data.height, data.texels.data());
+  data.blank = false;
+  // OpenGL keeps the texels from here on: a second copy of every texture would only cost memory.
+  std::vector<std::uint32_t>().swap(data.texels);
   return D3D_OK;
 }
 

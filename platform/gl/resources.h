@@ -43,7 +43,8 @@ class GlTexture final : public IDirect3DTexture8 {
   struct Level {
     UINT width;
     UINT height;
-    std::vector<std::uint32_t> texels;  // the lockable copy; empty for render targets
+    bool blank;                         // never unlocked: black, as made
+    std::vector<std::uint32_t> texels;  // the level while it is locked, empty otherwise
   };
   GlTexture(std::shared_ptr<GlContext> context, DWORD usage, D3DFORMAT format, D3DPOOL pool,
             bool inPool);

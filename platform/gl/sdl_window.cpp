@@ -8,18 +8,46 @@
 
 namespace {
 
-bool ScreenExpected() {
-  return std::getenv("SDL_VIDEODRIVER") == nullptr &&
-         (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
+// The display the environment names, X's before Wayland's; null when it names none.
+const char* NamedDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  if (x != nullptr && *x != '\0') return x;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return wayland != nullptr && *wayland != '\0' ? wayland : nullptr;
+}
+
+bool ScreenExpected() { return std::getenv("SDL_VIDEODRIVER") == nullptr && NamedDisplay(); }
+
+// Why SDL's video could not start, kept from the moment it failed.
+std::string& VideoStartError() {
+  static std::string error;
+  return error;
 }
 
 // A busy X server now and then refuses a connection; SDL then settles on its screenless driver
-// and a show would play unseen. Where a screen is named, it gets a few more tries first.
+// and a show would play unseen. Where a screen is named, it gets a few more tries first. Where
+// only X is named, those tries ask for X alone: SDL's other drivers fail there anyway, and the
+// Wayland client library would complain of the missing compositor on standard error at every
+// try. The last try takes whatever SDL finds.
 bool InitVideo() {
   constexpr int kAttempts = 20;
+  const bool onlyX = ScreenExpected() && std::getenv("WAYLAND_DISPLAY") == nullptr;
   for (int attempt = 1;; ++attempt) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (attempt == kAttempts || !ScreenExpected() || !ScreenlessSdlVideoDriver()) return true;
+    const bool last = attempt == kAttempts || !ScreenExpected();
+    if (onlyX && !last) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else {
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (!last) {
+        SDL_Delay(50);
+        continue;
+      }
+      VideoStartError() = SDL_GetError();
+      return false;
+    }
+    if (last || !ScreenlessSdlVideoDriver()) return true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Delay(50);
   }
@@ -45,16 +73,11 @@ void RequestCoreContext() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-std::string& LastError() {
-  static std::string error;
-  return error;
-}
-
 }  // namespace
 
 std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& settings) {
   if (!SdlVideoReady()) {
-    LastError() = SDL_GetError();
+    SDL_SetError("%s", WhyNoScreen().c_str());
     return nullptr;
   }
   RequestCoreContext();
@@ -66,10 +89,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& setting
   SDL_Window* window =
       SDL_CreateWindow(settings.title.c_str(), position, position, static_cast<int>(settings.width),
                        static_cast<int>(settings.height), flags);
-  if (!window) {
-    LastError() = SDL_GetError();
-    return nullptr;
-  }
+  if (!window) return nullptr;
   if (SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(kWindowIcon, sizeof kWindowIcon), 1)) {
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
@@ -87,10 +107,23 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& setting
     }
   }
   SdlWindow::Handle handle(window, SDL_DestroyWindow);
+  // What SDL says from here on is about the device's OpenGL context, which comes next.
+  SDL_ClearError();
   return std::make_unique<SdlWindow>(std::move(handle), settings);
 }
 
-std::string NativeWindow::Error() { return LastError(); }
+std::string NativeWindow::Error() { return SDL_GetError(); }
+
+std::string NativeWindow::WhyNoScreen() {
+  if (!SdlVideoReady()) return "the window system cannot start: " + VideoStartError();
+  if (!ScreenlessSdlVideoDriver()) return {};
+  if (const char* forced = std::getenv("SDL_VIDEODRIVER")) {
+    return std::string("SDL_VIDEODRIVER=") + forced + " shows nothing on a screen";
+  }
+  const char* named = NamedDisplay();
+  if (named == nullptr) return "no display named: DISPLAY and WAYLAND_DISPLAY are not set";
+  return std::string("the display ") + named + " cannot be reached or refused the connection";
+}
 
 SdlWindow::SdlWindow(Handle window, const WindowSettings& settings)
     : window_(std::move(window)), settings_(settings) {}

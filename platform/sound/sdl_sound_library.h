@@ -4,13 +4,17 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "platform/sound/sound_file_stream.h"
 #include "platform/sound/sound_library.h"
 
-// The sound library on SDL's audio output: samples decoded whole with libsndfile and mixed by
-// SDL's audio callback, which runs on SDL's own thread; every shared field is touched only
-// with the device locked.
+// The sound library on SDL's audio output: streams decoded with libsndfile by SDL's audio
+// callback as it mixes them, on SDL's own thread, a buffer of about 23 ms at a time (as
+// SDL_mixer plays its music); every shared field is touched only with the device locked. What
+// a channel has heard is counted in output frames since it started, so its position is exact
+// whatever the decoding costs: the callback never hands out a buffer the stream has not filled.
 class SdlSoundLibrary final : public SoundLibrary {
  public:
   ~SdlSoundLibrary() override;
@@ -18,23 +22,21 @@ class SdlSoundLibrary final : public SoundLibrary {
   bool Init(int device, std::uint32_t frequency, std::uint32_t flags) override;
   bool Start() override;
   bool Pause() override;
-  Handle SampleLoad(const std::string& file, std::uint32_t maxPlaybacks) override;
-  Handle SamplePlay(Handle sample) override;
+  Handle StreamCreateFile(const std::string& file) override;
+  bool StreamPlay(Handle stream) override;
   std::uint64_t ChannelGetPosition(Handle channel) override;
-  bool SampleStop(Handle sample) override;
+  bool ChannelStop(Handle channel) override;
   bool ChannelSetPosition(Handle channel, std::uint64_t position) override;
-  bool SampleFree(Handle sample) override;
+  bool StreamFree(Handle stream) override;
   bool Free() override;
 
  private:
-  struct Sample {
-    std::vector<std::int16_t> frames;  // interleaved stereo
-    std::uint32_t maxPlaybacks = 1;
-  };
-  struct Channel {
-    Handle sample = 0;
+  enum class StreamState { Ready, Playing, Stopped };
+  struct Stream {
+    std::unique_ptr<SoundFileStream> sound;
+    StreamState state = StreamState::Ready;
     // The output frame at which its sound's start would have been mixed; arithmetic on it wraps,
-    // so that a channel moved past the frames mixed so far starts "before" frame 0.
+    // so that a stream moved past the frames mixed so far starts "before" frame 0.
     std::uint64_t startFrame = 0;
   };
 
@@ -47,9 +49,9 @@ class SdlSoundLibrary final : public SoundLibrary {
   SDL_AudioDeviceID device_ = 0;
   std::uint32_t bufferFrames_ = 0;
   std::uint32_t rate_ = 0;
-  std::map<Handle, Sample> samples_;
-  std::map<Handle, Channel> channels_;
+  std::map<Handle, Stream> streams_;
   Handle nextHandle_ = 1;
+  std::vector<std::int16_t> decoded_;  // one callback's frames of one stream
 
   std::uint64_t mixedFrames_ = 0;         // output frames handed to SDL so far
   std::uint64_t lastCallbackFrames_ = 0;  // mixedFrames_ before the latest callback

@@ -14,8 +14,17 @@ bool& Shown() {
 
 }  // namespace
 
-int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
-  std::fprintf(stderr, "%s: %s\n", caption, text);
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+  return MessageBoxWithCause(owner, text, {}, caption, type);
+}
+
+int MessageBoxWithCause(HWND, const char* text, const std::string& cause, const char* caption,
+                        UINT type) {
+  if (cause.empty()) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+  } else {
+    std::fprintf(stderr, "%s: %s (%s)\n", caption, text, cause.c_str());
+  }
   // SDL's screenless video drivers cannot show a box, and SDL crashes trying to when one of
   // them runs (as when no screen could be reached); the text then stays on standard error alone.
   if (Shown() && !ScreenlessSdlVideoDriver()) {

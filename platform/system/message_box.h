@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/d3d8_types.h"
 
 inline constexpr UINT MB_OK = 0x0;
@@ -10,6 +12,11 @@ inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
 // standard error, so that a run without a screen keeps it. The box has no owner window: a
 // full-screen show is shut down before its boxes appear.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+// The same box, and the line on standard error adds its cause in brackets: where the text names
+// a part of the platform the show was written for ("Error accessing DirectX 8"), whoever reads
+// the terminal learns what is really missing. Without a cause it is MessageBoxA.
+int MessageBoxWithCause(HWND owner, const char* text, const std::string& cause, const char* caption,
+                        UINT type);
 
 // Programs that run unattended (captures, tests) report on standard error alone.
 void ShowMessageBoxes(bool shown);

@@ -14,21 +14,23 @@ class ScriptedSound : public SoundLibrary {
   bool Init(int, std::uint32_t, std::uint32_t) override { return Record("Init"); }
   bool Start() override { return Record("Start"); }
   bool Pause() override { return Record("Pause"); }
-  Handle SampleLoad(const std::string& file, std::uint32_t) override {
-    Record("SampleLoad " + file);
-    return file == "missing.ogg" ? 0 : ++lastSample;
+  Handle StreamCreateFile(const std::string& file) override {
+    Record("StreamCreateFile " + file);
+    return file == "missing.ogg" ? 0 : ++lastStream;
   }
-  Handle SamplePlay(Handle sample) override {
-    Record("SamplePlay " + std::to_string(sample));
-    return sample == 0 ? 0 : 100 + sample;
+  bool StreamPlay(Handle stream) override {
+    Record("StreamPlay " + std::to_string(stream));
+    return stream != 0;
   }
   std::uint64_t ChannelGetPosition(Handle) override { return position; }
   bool ChannelSetPosition(Handle channel, std::uint64_t to) override {
     position = to;
     return Record("ChannelSetPosition " + std::to_string(channel) + " " + std::to_string(to));
   }
-  bool SampleStop(Handle sample) override { return Record("SampleStop " + std::to_string(sample)); }
-  bool SampleFree(Handle sample) override { return Record("SampleFree " + std::to_string(sample)); }
+  bool ChannelStop(Handle channel) override {
+    return Record("ChannelStop " + std::to_string(channel));
+  }
+  bool StreamFree(Handle stream) override { return Record("StreamFree " + std::to_string(stream)); }
   bool Free() override { return Record("Free"); }
 
   bool Record(const std::string& call) {
@@ -37,7 +39,7 @@ class ScriptedSound : public SoundLibrary {
   }
   std::vector<std::string> calls;
   std::uint64_t position = 0;
-  Handle lastSample = 0;
+  Handle lastStream = 0;
 };
 
 // A seek moves the music to where the clock would have it: the show time less the offset.
@@ -47,10 +49,10 @@ TEST(Music, SeekPlaysFromTheShowTimeLessTheOffset) {
   music.Seek(9000);  // no music: nothing to move
   ASSERT_TRUE(music.Play("song.ogg", 5000));
   music.Seek(7000);
-  EXPECT_EQ(sound.calls.back(), "ChannelSetPosition 101 352800");
+  EXPECT_EQ(sound.calls.back(), "ChannelSetPosition 1 352800");
   EXPECT_EQ(music.Time(), 7000);
   music.Seek(4000);  // before the music's start: from its beginning
-  EXPECT_EQ(sound.calls.back(), "ChannelSetPosition 101 0");
+  EXPECT_EQ(sound.calls.back(), "ChannelSetPosition 1 0");
 }
 
 // 176 400 bytes make a second; the division drops the remainder.
@@ -78,13 +80,13 @@ TEST(Music, PlayStopsAndFreesTheEarlierMusicFirst) {
   Music music(sound);
   music.Play("a.ogg", 0);
   music.Play("b.ogg", 0);
-  EXPECT_EQ(sound.calls, (std::vector<std::string>{"Start", "SampleLoad a.ogg", "SamplePlay 1",
-                                                   "SampleStop 1", "SampleFree 1", "Start",
-                                                   "SampleLoad b.ogg", "SamplePlay 2"}));
+  EXPECT_EQ(sound.calls, (std::vector<std::string>{
+                             "Start", "StreamCreateFile a.ogg", "StreamPlay 1", "ChannelStop 1",
+                             "StreamFree 1", "Start", "StreamCreateFile b.ogg", "StreamPlay 2"}));
   sound.calls.clear();
   music.Stop();
   music.Stop();
-  EXPECT_EQ(sound.calls, (std::vector<std::string>{"SampleStop 2", "SampleFree 2"}));
+  EXPECT_EQ(sound.calls, (std::vector<std::string>{"ChannelStop 2", "StreamFree 2"}));
 }
 
 TEST(Music, PauseOnlyWhileMusicPlays) {
@@ -96,7 +98,7 @@ TEST(Music, PauseOnlyWhileMusicPlays) {
   EXPECT_EQ(music.Time(), -1);
   music.SetPaused(true);
   EXPECT_EQ(sound.calls,
-            (std::vector<std::string>{"Start", "SampleLoad missing.ogg", "SamplePlay 0"}));
+            (std::vector<std::string>{"Start", "StreamCreateFile missing.ogg", "StreamPlay 0"}));
   music.Play("song.ogg", 0);
   sound.calls.clear();
   music.SetPaused(true);

@@ -2,12 +2,14 @@
 // a sound card.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <thread>
 
+#include "platform/sound/sound_file_stream.h"
 #include "stage/music.h"
 #include "support/temp_dir.h"
 
@@ -22,32 +24,114 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
-// A mono 16-bit WAV file of a sine tone.
-std::vector<std::uint8_t> ToneWav(std::uint32_t rate, double seconds) {
-  const auto frames = static_cast<std::uint32_t>(rate * seconds);
+// The value of a 16-bit WAV file's sample at this frame and channel: a sine tone, each
+// channel at its own pitch.
+std::int16_t ToneSample(std::uint32_t frame, std::uint32_t channel) {
+  return static_cast<std::int16_t>(8000 * std::sin(frame * (0.05 + 0.03 * channel)));
+}
+
+// A 16-bit WAV file of a tone; rate is what its header claims.
+std::vector<std::uint8_t> ToneWav(std::uint32_t rate, std::uint32_t frames,
+                                  std::uint16_t channels = 1) {
+  const std::uint32_t bytes = frames * channels * 2;
   std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
-  Put32(out, 36 + frames * 2);
+  Put32(out, 36 + bytes);
   for (const char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
   Put32(out, 16);
   Put16(out, 1);
-  Put16(out, 1);
+  Put16(out, channels);
   Put32(out, rate);
-  Put32(out, rate * 2);
-  Put16(out, 2);
+  Put32(out, rate * channels * 2);
+  Put16(out, static_cast<std::uint16_t>(channels * 2));
   Put16(out, 16);
   for (const char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
-  Put32(out, frames * 2);
+  Put32(out, bytes);
   for (std::uint32_t i = 0; i < frames; ++i) {
-    Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.05))));
+    for (std::uint32_t c = 0; c < channels; ++c) {
+      Put16(out, static_cast<std::uint16_t>(ToneSample(i, c)));
+    }
   }
   return out;
+}
+
+// Everything a stream yields, read in pieces of this many frames.
+std::vector<std::int16_t> ReadWhole(SoundFileStream& stream, std::uint32_t piece) {
+  std::vector<std::int16_t> all;
+  std::vector<std::int16_t> buffer(std::size_t{piece} * 2);
+  for (std::uint32_t got = piece; got == piece;) {
+    got = stream.Read(buffer.data(), piece);
+    all.insert(all.end(), buffer.begin(), buffer.begin() + got * 2);
+  }
+  // Short only at the end: nothing follows.
+  EXPECT_EQ(stream.Read(buffer.data(), piece), 0u);
+  return all;
+}
+
+TEST(SoundFileStream, StreamsTheFileInPiecesOfAnySize) {
+  const TempDir folder;
+  // Three channels at the output's rate: the first two are kept, unchanged but for the round
+  // trip through floats.
+  constexpr std::uint32_t kFrames = 30'000;
+  const std::string file = folder.Write("tone.wav", ToneWav(44100, kFrames, 3));
+  for (const std::uint32_t piece : {1u, 1000u, 4096u, 50'000u}) {
+    SCOPED_TRACE(piece);
+    auto stream = SoundFileStream::Open(file);
+    ASSERT_TRUE(stream);
+    const std::vector<std::int16_t> all = ReadWhole(*stream, piece);
+    ASSERT_EQ(all.size(), std::size_t{kFrames} * 2);
+    for (std::uint32_t i = 0; i < kFrames; i += 997) {
+      EXPECT_NEAR(all[i * 2], ToneSample(i, 0), 1) << i;
+      EXPECT_NEAR(all[i * 2 + 1], ToneSample(i, 1), 1) << i;
+    }
+  }
+  // 22 050 Hz mono becomes exactly twice the frames, the same sound on both sides, up to the
+  // file's last frame.
+  auto stream = SoundFileStream::Open(folder.Write("low.wav", ToneWav(22050, 11025)));
+  ASSERT_TRUE(stream);
+  const std::vector<std::int16_t> all = ReadWhole(*stream, 1024);
+  ASSERT_EQ(all.size(), std::size_t{22050} * 2);
+  for (std::size_t i = 0; i < all.size(); i += 2) ASSERT_EQ(all[i], all[i + 1]) << i;
+  for (const std::uint32_t frame : {100u, 5000u, 11020u}) {
+    EXPECT_NEAR(all[frame * 4], ToneSample(frame, 0), 400) << frame;
+  }
+}
+
+// The preview's seek: the stream goes on from the frame asked for, and past the end it is over.
+TEST(SoundFileStream, SeekGoesOnFromThatFrame) {
+  const TempDir folder;
+  constexpr std::uint32_t kFrames = 30'000;
+  auto stream = SoundFileStream::Open(folder.Write("tone.wav", ToneWav(44100, kFrames)));
+  ASSERT_TRUE(stream);
+  std::vector<std::int16_t> buffer(2000);
+  stream->Read(buffer.data(), 1000);
+  for (const std::uint32_t frame : {20'000u, 3'000u}) {
+    stream->Seek(frame);
+    const std::vector<std::int16_t> rest = ReadWhole(*stream, 1000);
+    ASSERT_EQ(rest.size(), std::size_t{kFrames - frame} * 2) << frame;
+    EXPECT_NEAR(rest[0], ToneSample(frame, 0), 1) << frame;
+    EXPECT_NEAR(rest[2 * 777], ToneSample(frame + 777, 0), 1) << frame;
+  }
+  stream->Seek(kFrames + 10);
+  EXPECT_EQ(stream->Read(buffer.data(), 1000), 0u);
+}
+
+TEST(SoundFileStream, RefusesWhatIsNoPlayableFile) {
+  const TempDir folder;
+  ASSERT_EQ(::mkfifo((folder.path() + "/pipe").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.path() + "/folder");
+  folder.Write("text.wav", {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'});
+  // A rate no sound is recorded at would make every output block decode millions of frames.
+  folder.Write("fast.wav", ToneWav(10'000'000, 100));
+  for (const char* name : {"missing.wav", "pipe", "folder", "text.wav", "fast.wav"}) {
+    EXPECT_FALSE(SoundFileStream::Open(folder.path() + "/" + name)) << name;
+  }
 }
 
 TEST(SoundPlayback, MusicTimeFollowsThePlayingPosition) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   const TempDir folder;
   // 22 050 Hz mono: the library converts it, so a second of it is still 1 000 ms of show time.
-  const std::string file = folder.Write("tone.wav", ToneWav(22050, 0.5));
+  const std::string file = folder.Write("tone.wav", ToneWav(22050, 11025));
   SoundLibrary& sound = SoundLibrary::Instance();
   Music music(sound);
   ASSERT_TRUE(music.Init());

@@ -1,7 +1,8 @@
 // Real archives cut short and with flipped bits: the reader keeps what lies before the damage,
-// and never fails in any other way than with its own texts.
+// never yields more than an entry's size nor fails in any other way than with its own texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -49,9 +50,15 @@ TEST(DamagedArchive, CutShortKeepsEveryEntryBeforeTheCut) {
       const auto files = ExtractAll(*archive);
       for (const auto& [name, entry] : archive->directory()) {
         ASSERT_TRUE(reference.count(name)) << "an entry that was not there: " << name;
-        EXPECT_EQ(files.at(name).size(), entry.unpackedSize);
+        const ByteBuffer& file = files.at(name);
         if (std::size_t{entry.offset} + entry.packedSize <= cut) {
-          EXPECT_EQ(files.at(name), reference.at(name)) << name;
+          EXPECT_EQ(file, reference.at(name)) << name;
+        } else {
+          // What the cut leaves: never more than the entry, and for a stored one its first bytes.
+          EXPECT_LE(file.size(), entry.unpackedSize) << name;
+          if (entry.stored) {
+            EXPECT_TRUE(std::equal(file.begin(), file.end(), reference.at(name).begin())) << name;
+          }
         }
       }
       // An entry is lost only when its header does not fit before the cut.
@@ -82,11 +89,13 @@ TEST(DamagedArchive, FlippedBitsNeverBreakTheReader) {
       const std::string path = folder.Write("flipped.dat", damaged);
       try {
         const auto archive = Archive::Open(path);
+        // A flipped size may claim gigabytes; what is extracted follows the data instead.
         for (const auto& [name, entry] : archive->directory()) {
-          if (entry.unpackedSize > (16u << 20)) continue;  // a flipped size may ask for gigabytes
           ByteBuffer out;
           archive->Load(name, out);
-          EXPECT_EQ(out.size(), entry.unpackedSize);
+          EXPECT_LE(out.size(), entry.unpackedSize);
+          EXPECT_LE(out.capacity(), std::max<std::size_t>(bytes.size() * kMostBytesPerPackedByte,
+                                                          2 * bytes.size() + (1u << 20)));
         }
       } catch (const LoadFailure& failure) {
         EXPECT_EQ(failure.what(), "File " + path + " is corrupt");

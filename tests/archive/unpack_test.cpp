@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ std::vector<std::uint8_t> Decode(const Method20Stream& stream, std::uint32_t unp
   const auto packed = stream.Bytes();
   return Decode(packed, unpackedSize, static_cast<std::uint32_t>(packed.size()));
 }
+
+// Keeps what the streaming decoder hands on, and the size of its largest piece.
+class CollectingSink : public ByteSink {
+ public:
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+    largest_ = std::max(largest_, count);
+  }
+  std::vector<std::uint8_t> bytes_;
+  std::size_t largest_ = 0;
+};
 
 std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -99,7 +111,8 @@ TEST(UnpackEntry, RepeatCodesReuseTheLastDistances) {
 
 TEST(UnpackEntry, OutputLargerThanTheWindowFlushesInOrder) {
   // 0..255 once, then copies of the last 256 bytes: any byte lost, doubled or moved while the
-  // window wraps and flushes shows as a broken cycle.
+  // window wraps and flushes shows as a broken cycle. Streamed, the output passes through a
+  // buffer of a few MiB several times, in pieces no larger than it.
   constexpr int kLongSlot = kFirstMatch + 27;  // length 224 + 3 + 5 extra bits
   constexpr int kDistanceSlot = 15;            // distance 192 + 1 + 6 extra bits
   std::vector<int> literals;
@@ -108,7 +121,7 @@ TEST(UnpackEntry, OutputLargerThanTheWindowFlushesInOrder) {
   Method20Stream stream;
   stream.MainTables(literals, {kDistanceSlot}, {0});
   for (int i = 0; i < 256; ++i) stream.Main(i);
-  constexpr std::uint32_t kSize = 3 * kWindowSize + 12345;
+  constexpr std::uint32_t kSize = 9 * kWindowSize + 12345;
   for (std::uint32_t done = 256; done < kSize; done += 256) {
     stream.Main(kLongSlot);
     stream.Bits(29, 5);  // length 256
@@ -119,6 +132,43 @@ TEST(UnpackEntry, OutputLargerThanTheWindowFlushesInOrder) {
   for (std::uint32_t i = 0; i < kSize; ++i) {
     ASSERT_EQ(out[i], i % 256) << "at " << i;
   }
+  const auto packed = stream.Bytes();
+  MemoryInput input(packed);
+  CollectingSink sink;
+  EXPECT_EQ(UnpackEntry(input, sink, static_cast<std::uint32_t>(packed.size()), kSize), kSize);
+  EXPECT_TRUE(sink.bytes_ == out);
+  EXPECT_LE(sink.largest_, 4 * kWindowSize);
+}
+
+TEST(UnpackEntry, FarMatchesAcrossTheStreamedBufferMatchTheWholeOutput) {
+  // Distances up to the whole window (0x100000, and 0 for an old distance never set), taken
+  // where the streaming buffer has just been emptied.
+  Method20Stream stream;
+  constexpr int kFar = 47;  // distance 983040 + 1 + 16 extra bits
+  stream.MainTables({'a', 'b', 'c', MatchSlot(10), kFirstOldDistance + 3, kNewTables}, {kFar}, {5});
+  constexpr std::uint32_t kSize = 6 * kWindowSize;
+  std::uint32_t done = 0;
+  for (int i = 0; done + 16 < kSize; ++i) {
+    if (i % 7 == 0) {
+      stream.Main(MatchSlot(10));  // 11 bytes from up to a window back
+      stream.Distance(kFar);
+      stream.Bits((i * 40503u) & 0xFFFF, 16);
+      done += 11;
+    } else if (i % 11 == 0) {
+      stream.Main(kFirstOldDistance + 3);  // the fourth last distance: 0 at first
+      stream.Repeat(5);
+      done += 7 + (i < 50 ? 0 : 2);
+    } else {
+      stream.Main("abc"[i % 3]);
+      ++done;
+    }
+  }
+  const auto packed = stream.Bytes();
+  const auto out = Decode(packed, kSize, static_cast<std::uint32_t>(packed.size()));
+  MemoryInput input(packed);
+  CollectingSink sink;
+  UnpackEntry(input, sink, static_cast<std::uint32_t>(packed.size()), kSize);
+  EXPECT_TRUE(sink.bytes_ == out);
 }
 
 TEST(UnpackEntry, DeltaTableSetsAddToThePreviousLengths) {
@@ -168,10 +218,37 @@ TEST(UnpackEntry, PrematureEndStopsAndLeavesTheRestAsItWas) {
   packed.resize(packed.size() - 4);  // the last 32 symbols are gone
   std::vector<std::uint8_t> out(1000, kUntouched);
   MemoryInput input(packed);
-  UnpackEntry(input, out.data(), static_cast<std::uint32_t>(packed.size()), 1000);
+  EXPECT_LT(UnpackEntry(input, out.data(), static_cast<std::uint32_t>(packed.size()), 1000), 64u);
   EXPECT_EQ(out[0], 'a');
   EXPECT_EQ(out[1], 'b');
   EXPECT_EQ(out[999], kUntouched);
 }
 
 }  // namespace
+
+TEST(UnpackEntry, OutputBoundedByWhatThePackedBytesCanMake) {
+  // The format's count of bytes due is signed: above 2 GiB nothing is decoded; below, no
+  // more than 2080 bytes come of a packed byte, whatever the size claims.
+  EXPECT_EQ(UnpackLimit(100, 0), 0u);
+  EXPECT_EQ(UnpackLimit(100, 0x80000001u), 0u);
+  EXPECT_EQ(UnpackLimit(0xFFFFFFFFu, 0x80000000u), 0x80000000u);
+  EXPECT_EQ(UnpackLimit(10, 0x7FFFFFFFu), 20800u);
+  EXPECT_EQ(UnpackLimit(10, 500), 500u);
+
+  // Repeats of a match, two bits each, claiming 2 GiB.
+  Method20Stream stream;
+  stream.MainTables({'x', MatchSlot(10), kRepeatLast}, {0}, {0});
+  stream.Main('x');
+  stream.Main(MatchSlot(10));
+  stream.Distance(0);
+  for (int i = 0; i < 4 * 64; ++i) stream.Main(kRepeatLast);
+  const auto packed = stream.Bytes();
+  const std::uint32_t limit = UnpackLimit(static_cast<std::uint32_t>(packed.size()), 0x7FFFFFFF);
+  std::vector<std::uint8_t> out(limit);
+  MemoryInput input(packed);
+  // The bits that pad the last byte decode too, as literals here.
+  const std::uint32_t produced =
+      UnpackEntry(input, out.data(), static_cast<std::uint32_t>(packed.size()), 0x7FFFFFFF);
+  EXPECT_GE(produced, 11u + 10 * 4 * 64);
+  EXPECT_LE(produced, 11u + 10 * 4 * 64 + 4);
+}

@@ -73,10 +73,11 @@ bool ShowsSystemMessage(const ProcessResult& run) {
 }
 
 // Standard error without the warnings of the PNG library, which it prints itself about a damaged
-// picture while the texture loader goes on without it.
+// picture while the texture loader goes on without it, and without the archive's warnings of
+// damaged entries, which the show loads as they are.
 std::string WithoutPngWarnings(const std::string& errors) {
-  static const std::regex kPngLine("libpng [^\n]*\n");
-  return std::regex_replace(errors, kPngLine, "");
+  static const std::regex kWarning("(libpng |demo\\.dat: )[^\n]*\n");
+  return std::regex_replace(errors, kWarning, "");
 }
 
 // A whole show of demo-capture at one frame a second of show time, writing only the picture at
@@ -310,7 +311,10 @@ TEST(NoDisplayTest, ThePlayerSaysSoOnStandardError) {
                                        {BuiltProgram("demo-player")});
   ASSERT_EQ(Misbehaviour(run), "") << run.errors;
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_NE(run.errors.find("Error: Error accessing DirectX 8\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("Error: Error accessing DirectX 8 (no display named: DISPLAY and "
+                            "WAYLAND_DISPLAY are not set)\n"),
+            std::string::npos)
+      << run.errors;
 }
 
 }  // namespace

@@ -64,6 +64,45 @@ TEST(Compressor, SwitchesModesAndDeltaCodesTablesWithinOneEntry) {
   }
 }
 
+// Repeats where the audio mode tempts: a loop of sound, noise that comes back, packed data
+// (which the audio mode would shrink by a fraction of a percent), text and the mixed input. Each
+// comes back whole at the default and the best level, within the size it must reach, and the
+// best level is never the larger.
+TEST(Compressor, FindsRepeatsInEveryModeAndTheBestLevelNeverLoses) {
+  const auto looped = synthetic::LoopedSound(100000, 10, 7);
+  const auto noise = synthetic::RepeatedNoise(30000, 40000, 8);
+  const auto& mixed = Corpus().back().bytes;
+  const auto packed = Method20Compressor(Method20Compressor::kDefaultLevel).Compress(mixed);
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t most;  // the largest packed size allowed
+  } cases[] = {
+      {"text", Corpus()[3].bytes, Corpus()[3].bytes.size() / 4},
+      {"looped sound", looped, 200000},
+      {"repeated noise", noise, 72000},
+      {"packed data", packed, packed.size() + packed.size() / 200},
+      {"mixed", mixed, mixed.size() / 2},
+  };
+  for (const Case& c : cases) {
+    std::size_t sizes[2];
+    int i = 0;
+    for (const int level : {Method20Compressor::kDefaultLevel, Method20Compressor::kMaxLevel}) {
+      CompressionStatistics statistics;
+      const auto out = Method20Compressor(level).Compress(c.bytes, &statistics);
+      EXPECT_EQ(Unpack(out, c.bytes.size()), c.bytes) << c.name << ", level " << level;
+      EXPECT_LE(out.size(), c.most) << c.name << ", level " << level;
+      if (&c.bytes == &packed) {
+        for (int channels = 1; channels <= 4; ++channels) {
+          EXPECT_EQ(statistics.audioBlocks[channels], 0u) << "level " << level;
+        }
+      }
+      sizes[i++] = out.size();
+    }
+    EXPECT_LE(sizes[1], sizes[0]) << c.name;
+  }
+}
+
 TEST(Compressor, HigherLevelsPackSmaller) {
   const auto& text = Corpus()[3].bytes;
   const auto fastest = Method20Compressor(1).Compress(text).size();

@@ -88,25 +88,40 @@ TEST(PackCommand, RootDefaultsToTheWorkingDirectory) {
             (std::vector<std::string>{"C", "a/x", "a/y", "b"}));
 }
 
-TEST(PackCommand, WritesVersion20WindowsEntriesWithTheirCrc) {
+// Names joined with / come from a Unix host with a regular file's type and 0755 for a file its
+// owner may run (set-id and group bits do not count), names joined with \ from a Windows host with
+// the DOS attribute of a file.
+TEST(PackCommand, WritesVersion20EntriesOfTheSeparatorsHostWithTheirCrc) {
   TempDir dir;
   const auto text = Bytes(std::string(5000, 'z') + "tail");
   dir.Write("file.txt", text);
-  for (const bool store : {false, true}) {
+  ::chmod((dir.path() + "/file.txt").c_str(), 04751);
+  struct Case {
+    bool store;
+    const char* separator;
+    std::uint8_t host;
+    std::uint32_t attributes;
+  } cases[] = {
+      {false, "/", 3, 0100755},
+      {true, "/", 3, 0100755},
+      {false, "\\", 2, 0x20},
+      {true, "\\", 2, 0x20},
+  };
+  for (const Case& c : cases) {
     std::vector<std::string> arguments = {
-        "-o",       dir.path() + "/out.dat", "--level", "4", "--root",
-        dir.path(), dir.path() + "/file.txt"};
-    if (store) arguments.push_back("--store");
+        "-o",        dir.path() + "/out.dat", "--level", "4", "--root", dir.path(), "--name-sep",
+        c.separator, dir.path() + "/file.txt"};
+    if (c.store) arguments.push_back("--store");
     ASSERT_EQ(Pack(arguments).exitStatus, 0);
     const auto bytes = ReadWholeFile(dir.path() + "/out.dat");
     const std::uint8_t* block = bytes.data() + af::kMarkerSize + af::kMainHeaderSize;
     namespace f = af::field;
     EXPECT_EQ(block[f::kType], af::kFileBlockType);
     EXPECT_EQ(af::Read16(block + f::kFlags), 0x8080);  // data follows; 1 MiB window
-    EXPECT_EQ(block[f::kHostSystem], 2);
+    EXPECT_EQ(block[f::kHostSystem], c.host) << c.separator;
     EXPECT_EQ(block[f::kVersion], 20);
-    EXPECT_EQ(block[f::kMethod], store ? 0x30 : 0x34);
-    EXPECT_EQ(af::Read32(block + f::kAttributes), 0x20u);
+    EXPECT_EQ(block[f::kMethod], c.store ? 0x30 : 0x34);
+    EXPECT_EQ(af::Read32(block + f::kAttributes), c.attributes) << c.separator;
     EXPECT_EQ(af::Read32(block + f::kUnpackedSize), text.size());
     EXPECT_EQ(af::Read32(block + f::kFileCrc), Crc32(text.data(), text.size()));
     const std::uint16_t headerSize = af::Read16(block + f::kHeaderSize);

@@ -1,6 +1,7 @@
 // demotool pack end to end: every kind of data at every level, plain and scrambled, read back by
 // our reader and by Debian's unar, which checks each file's CRC on its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,12 @@ namespace {
 struct RoundTrip {
   int level;  // 0: --store
   bool scramble;
+  // Plain archives join names with '/' (a Unix host's entries), scrambled ones with '\\' (a
+  // Windows host's).
+  char separator() const { return scramble ? '\\' : '/'; }
+  std::string Named(const std::string& folder, const std::string& file) const {
+    return folder + separator() + file;
+  }
 };
 
 void PrintTo(const RoundTrip& trip, std::ostream* out) {
@@ -46,15 +53,22 @@ class PackRoundTrip : public testing::TestWithParam<RoundTrip> {};
 TEST_P(PackRoundTrip, OurReaderAndUnarGiveBackEveryFile) {
   const RoundTrip trip = GetParam();
   TempDir dir;
-  // One file sits in a folder, so that names with a separator are covered.
+  // One file sits in a folder, so that names with a separator are covered; the program may
+  // be run, which a Unix host's entry keeps.
   fs::create_directories(dir.path() + "/in/sub");
   for (const CorpusFile& file : Corpus()) {
     dir.Write((file.name == "text.txt" ? "in/sub/" : "in/") + file.name, file.bytes);
   }
+  ::chmod((dir.path() + "/in/program.exe").c_str(), 0750);
   const std::string archivePath = dir.path() + "/out.dat";
-  std::vector<std::string> command = {
-      BuiltProgram("demotool"), "pack",       "-o", archivePath, "--root",
-      dir.path() + "/in",       "--name-sep", "\\"};
+  std::vector<std::string> command = {BuiltProgram("demotool"),
+                                      "pack",
+                                      "-o",
+                                      archivePath,
+                                      "--root",
+                                      dir.path() + "/in",
+                                      "--name-sep",
+                                      std::string(1, trip.separator())};
   if (trip.level == 0) {
     command.push_back("--store");
   } else {
@@ -69,7 +83,7 @@ TEST_P(PackRoundTrip, OurReaderAndUnarGiveBackEveryFile) {
   EXPECT_EQ(archive->scrambled(), trip.scramble);
   EXPECT_EQ(archive->directory().size(), Corpus().size());
   for (const CorpusFile& file : Corpus()) {
-    const std::string name = file.name == "text.txt" ? "sub\\text.txt" : file.name;
+    const std::string name = file.name == "text.txt" ? trip.Named("sub", file.name) : file.name;
     const auto entry = archive->Find(name);
     ASSERT_TRUE(entry) << name;
     // Stored when asked, or when compressing would not have made the file smaller.
@@ -92,10 +106,18 @@ TEST_P(PackRoundTrip, OurReaderAndUnarGiveBackEveryFile) {
       RunProcess({"unar", "-q", "-f", "-D", "-o", dir.path() + "/unar", plainPath});
   ASSERT_EQ(unar.exitStatus, 0) << unar.output << unar.errors;
   for (const CorpusFile& file : Corpus()) {
-    const std::string path =
-        dir.path() + "/unar/" + (file.name == "text.txt" ? "sub/" : "") + file.name;
+    std::string path = dir.path() + "/unar/" + (file.name == "text.txt" ? "sub/" : "") + file.name;
+    // unar 1.10 splits this format's names at '\\' alone, whatever the host: a Unix host's
+    // sub/text.txt comes out as sub_text.txt there.
+    if (trip.separator() == '/' && !fs::exists(path)) {
+      path = dir.path() + "/unar/" + (file.name == "text.txt" ? "sub_" : "") + file.name;
+    }
     ASSERT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(ReadWholeFile(path) == file.bytes) << file.name;
+  }
+  const auto permissions = fs::status(dir.path() + "/unar/program.exe").permissions();
+  if (trip.separator() == '/') {
+    EXPECT_EQ(permissions & fs::perms::owner_exec, fs::perms::owner_exec);
   }
 }
 

@@ -98,6 +98,11 @@ TEST_F(DeviceLossTest, ResetWaitsForEveryDefaultPoolResource) {
   device_->SetVertexShader(kTexturedVertexFormat);
   device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
   EXPECT_EQ(0xFF00FF00u, Pixel(10, 10));
+  // A new lock sees them too, though only OpenGL kept them.
+  ASSERT_EQ(D3D_OK, managed->LockRect(0, &locked, nullptr, D3DLOCK_READONLY));
+  EXPECT_EQ(0xFF00FF00u, static_cast<const std::uint32_t*>(locked.pBits)[0]);
+  EXPECT_EQ(0u, static_cast<const std::uint32_t*>(locked.pBits)[1]);
+  managed->UnlockRect(0);
 }
 
 TEST_F(DeviceLossTest, WindowedDevicesAreNotLost) {

@@ -1,11 +1,16 @@
 // build/demo-player as a user meets it: the dialog, the show, its end, its messages.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "support/fixtures.h"
@@ -15,10 +20,76 @@
 #include "support/x_windows.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_compiler.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// An X display of its own for one test: Xvfb with the extensions asked for switched off.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const std::string& withoutExtension) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Xvfb writes its display's number to the descriptor once it takes connections.
+      const std::string fd = std::to_string(ready[1]);
+      ::close(ready[0]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-extension",
+               withoutExtension.c_str(), "-screen", "0", "1024x768x24", nullptr);
+      ::_exit(127);
+    }
+    ::close(ready[1]);
+    // The number comes, then a newline, perhaps in writes of their own.
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(ready[0]);
+    if (c == '\n' && !number.empty()) name_ = ":" + number;
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  // Empty when Xvfb did not start.
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// Sets an environment variable (or removes it) while it lives.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 struct PlayerRun {
   ProcessResult result;
@@ -32,9 +103,13 @@ class PlayerTest : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
   }
 
-  void WriteShow(const std::string& script, const std::vector<FileBlock>& files = {}) {
+  void WriteShow(const std::string& script, const std::vector<FileBlock>& files = {},
+                 const std::string& textures = {}) {
     ArchiveWriter writer(true);
     writer.Add(StoredFile("demo.script", CompileScript(script, "show.txt")));
+    if (!textures.empty()) {
+      writer.Add(StoredFile("textures.script", CompileTextureList(textures, "textures.txt")));
+    }
     for (const auto& file : files) writer.Add(file);
     folder.Write("demo.dat", writer.Bytes());
   }
@@ -109,6 +184,9 @@ TEST_F(PlayerTest, LoadFailuresShowTheirText) {
                    {StoredFile("broken.scene", std::string_view("\x01\x02"))});
        },
        "Damaged data"},
+      {"demo.dat a folder",
+       [this] { std::filesystem::create_directory(folder.path() + "/demo.dat"); },
+       "Cannot open file demo.dat"},
       {"solid archive",
        [this] {
          ArchiveWriter writer(false, 0x08);
@@ -118,7 +196,7 @@ TEST_F(PlayerTest, LoadFailuresShowTheirText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(folder.path() + "/demo.dat");
+    std::filesystem::remove_all(folder.path() + "/demo.dat");
     c.prepare();
     const auto run = Play([] {
       EXPECT_TRUE(PressIn("Choose Mode", "Return"));
@@ -127,6 +205,78 @@ TEST_F(PlayerTest, LoadFailuresShowTheirText) {
     EXPECT_EQ(run.result.exitStatus, 0);
     EXPECT_NE(run.result.errors.find("Error loading script: " + c.message), std::string::npos)
         << run.result.errors;
+  }
+}
+
+TEST_F(PlayerTest, EscapeEndsALongLoadAtOnce) {
+  // A thousand pictures of a megapixel each: about forty seconds of loading bar here.
+  std::string textures;
+  for (int i = 0; i < 1000; ++i) textures += "big.bmp 0 0 0\n";
+  WriteShow("0 show 1 1\n",
+            {StoredFile("big.bmp", Bmp24(1024, 1024,
+                                         [](int x, int y) {
+                                           return static_cast<std::uint32_t>(x * 7 + y * 13);
+                                         }))},
+            textures);
+  const auto run = Play([] {
+    EXPECT_TRUE(PressIn("Choose Mode", "Return"));
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(PressIn("Main Window", "Escape"));
+  });
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.errors;
+  EXPECT_EQ(run.result.errors.find("Error"), std::string::npos) << run.result.errors;
+  EXPECT_LT(run.took, 20s);
+}
+
+// Without OpenGL on the display the dialog still comes, and after OK the window cannot be made:
+// the box says why, and so does standard error.
+TEST_F(PlayerTest, ADisplayWithoutGlxSaysWhy) {
+  const VirtualDisplay display("GLX");
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  const ScopedEnvironment on("DISPLAY", display.name().c_str());
+  WriteShow("0 show 1 1\n");
+  const auto run = Play([] {
+    EXPECT_TRUE(PressIn("Choose Mode", "Return"));
+    EXPECT_TRUE(PressIn("Error", "Return"));
+  });
+  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_NE(run.result.errors.find("Error: Unable to create window: GLX is not supported"),
+            std::string::npos)
+      << run.result.errors;
+}
+
+// With no screen there is no box to show; the line on standard error keeps the system's text
+// and adds what is really missing: here a display that cannot be reached (tests/faults has the
+// display that is not named).
+TEST_F(PlayerTest, ADisplayThatIsGoneIsSaidOnStandardError) {
+  const std::string gone = ":65000";  // a number no X server here takes
+  WriteShow("0 show 1 1\n");
+  const ScopedEnvironment x("DISPLAY", gone.c_str());
+  const ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+  const auto run = Play([] {});
+  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_NE(run.result.errors.find("Error: Error accessing DirectX 8 (the display " + gone +
+                                   " cannot be reached or refused the connection)"),
+            std::string::npos)
+      << run.result.errors;
+}
+
+// What is no file (a folder, a pipe) is not opened as the archive, by the capture either: it
+// says so and fails.
+TEST_F(PlayerTest, CaptureRefusesADemoDatThatIsNoFile) {
+  const std::string archive = folder.path() + "/demo.dat";
+  const std::function<void()> makers[] = {
+      [&] { std::filesystem::create_directory(archive); },
+      [&] { ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0); },
+  };
+  for (const auto& make : makers) {
+    std::filesystem::remove_all(archive);
+    make();
+    const auto run = RunProcess({"timeout", "60", BuiltProgram("demo-capture"), "--dir",
+                                 folder.path(), "--at", "0", "--no-write"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("Error loading script: Cannot open file demo.dat"), std::string::npos)
+        << run.errors;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -207,8 +208,13 @@ TEST(SceneDescriptionMistakes, NameTheFileAndThePlace) {
       {R"({"objects": [{"type": "mesh"}]})", "objects[0]: missing key 'mesh'"},
       {R"({"objects": [{"type": "lamp"}]})",
        "objects[0].type: unknown type 'lamp' (mesh, camera, point, spot, flare)"},
-      {R"({"objects": [{"type": "point", "colur": [1, 1, 1]}]})",
-       "objects[0]: unknown key 'colur'"},
+      {R"({"objects": [{"type": "point", "color": [1, 1, 1]}]})",
+       "objects[0]: unknown key 'color' (did you mean 'colour'?)"},
+      {R"({"materials": [{"difuse": [1, 1, 1]}]})",
+       "materials[0]: unknown key 'difuse' (did you mean 'diffuse'?)"},
+      {R"({"objects": [{"type": "point", "brightness": 1}]})",
+       "objects[0]: unknown key 'brightness' (type, colour, position, link)"},
+      {R"({"duraton": 1})", "unknown key 'duraton' (did you mean 'duration'?)"},
       {R"({"objects": [{"type": "point", "position": [1, 1]}]})",
        "objects[0].position: expected an array of 3 numbers"},
       {R"({"objects": [{"type": "camera", "eye": [{"frame": 10, "value": [0, 0, 0]},
@@ -218,6 +224,11 @@ TEST(SceneDescriptionMistakes, NameTheFileAndThePlace) {
       {R"({"objects": [{"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]},
            "rotation": {"angle": 1, "axis": [0, 0, 0]}}]})",
        "objects[0].rotation.axis: must not be [0, 0, 0]"},
+      {R"({"objects": [{"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]},
+           "rotation": [{"frame": 0, "angle": 0, "axis": [0, 0, 1]},
+                        {"frame": 1, "angle": 1e8, "axis": [0, 0, 1]}]}]})",
+       "objects[0].rotation: turns so far that it would need more than 100000 keys, each under "
+       "half a turn from the next"},
       {R"({"objects": [{"type": "flare", "position": [{"frame": 0, "value": [0, 0, 1e39]}]}]})",
        "objects[0].position[0].value[2]: number out of range"},
       {R"({"materials": [{"name": "a"}], "objects": [{"type": "mesh", "material": "b",
@@ -267,6 +278,194 @@ TEST(SceneDescriptionCommand, FailedBuildKeepsTheOldFile) {
       RunProcess({BuiltProgram("demotool"), "scene", "build", description});
   EXPECT_EQ(noOutput.exitStatus, 1);
   EXPECT_NE(noOutput.errors.find("build needs -o FILE"), std::string::npos);
+}
+
+// Descriptions as an author writes them, built and then loaded by demotool scene dump --json:
+// how long still scenes last, views from above, the lights the player can light, meshes too
+// big for one indexed piece; or the mistake that stops the build.
+TEST(SceneDescriptionCommand, BuiltScenesDumpAsDescribed) {
+  const std::string box = R"({"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]}})";
+  const std::string boxDump =
+      R"({"kind": "mesh", "vertices": 24, "primitives": 12, "indexed": true})";
+  const auto lights = [](int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += R"(, {"type": "point", "position": [0, 0, 5]})";
+    return list;
+  };
+  std::string eightLightsDump;
+  for (int i = 0; i < 8; ++i) eightLightsDump += R"({"kind": "point", "link": 0}, )";
+  eightLightsDump.resize(eightLightsDump.size() - 2);
+  // A flare that rises until frame 100 (4 s).
+  const std::string rising = R"({"type": "flare", "position": [{"frame": 0, "value": [0, 0, 0]},
+      {"frame": 100, "value": [0, 0, 1]}]})";
+  const std::string noCamera = R"("camera": {"eyeKeys": 0, "targetKeys": 0, "fovKeys": 0}})";
+
+  const struct {
+    std::string description;
+    std::string dump;     // what scene dump --json prints of the built scene, or
+    std::string failure;  // what the build reports after the description's path and ": "
+  } cases[] = {
+      // A still scene lasts its duration, rounded to the millisecond.
+      {R"({"duration": 2.5, "objects": [)" + box + "]}",
+       R"({"duration": 2500, "materials": 0, "lights": [], "opaque": [)" + boxDump +
+           R"(], "blended": [], )" + noCamera,
+       ""},
+      {R"({"duration": 0.0417, "objects": []})",
+       R"({"duration": 42, "materials": 0, "lights": [], "opaque": [], "blended": [], )" + noCamera,
+       ""},
+      // Keys that last as long as the duration, or longer than it.
+      {R"({"duration": 4, "objects": [)" + rising + "]}",
+       R"({"duration": 4000, "materials": 0, "lights": [], "opaque": [{"kind": "flare", )"
+       R"("vertices": 4, "primitives": 2, "indexed": false}], "blended": [], )" +
+           noCamera,
+       ""},
+      {R"({"duration": 3, "objects": [)" + rising + "]}", "",
+       "duration: the scene's keys last 4000 ms, longer than 3000 ms"},
+      {R"({"duration": 0, "objects": []})", "", "duration: must be greater than 0"},
+      {R"({"duration": 1e7, "objects": []})", "", "duration: must be 0.001 to 2147483 seconds"},
+      // Scale and field-of-view keys do not make a scene last.
+      {R"({"objects": [{"type": "camera",
+           "fov": [{"frame": 0, "angle": 40}, {"frame": 50, "angle": 60}]},
+           {"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]},
+            "scale": [{"frame": 0, "value": [1, 1, 1]}, {"frame": 50, "value": [2, 2, 2]}]}]})",
+       "",
+       "the scene would last 0 ms, as no position, eye, target or rotation key lies after frame 0; "
+       "give it a top-level \"duration\" in seconds"},
+      // Straight down: the camera's constant eye and target have no keys.
+      {R"({"duration": 1,
+           "objects": [{"type": "camera", "eye": [0, 0, 10], "target": [0, 0, 0]}]})",
+       R"({"duration": 1000, "materials": 0, "lights": [], "opaque": [], "blended": [], )" +
+           noCamera,
+       ""},
+      // As many lights as the player lights at once, and more.
+      {R"({"duration": 1, "objects": [)" + box + lights(8) + "]}",
+       R"({"duration": 1000, "materials": 0, "lights": [)" + eightLightsDump + R"(], "opaque": [)" +
+           boxDump + R"(], "blended": [], )" + noCamera,
+       ""},
+      {R"({"duration": 1, "objects": [)" + box + lights(12) + "]}", "",
+       "the scene has 12 lights, and the player lights a scene with at most 8 at once (the first "
+       "one too many is objects[9])"},
+      // 257 x 257 vertices: the first piece as many whole triangles as 65 536 vertices hold,
+      // the second the rest, with the seam's vertices in both.
+      {R"({"duration": 1, "objects": [{"type": "mesh", "mesh": {"shape": "plane", "size": [10, 10],
+           "segments": 256}}]})",
+       R"({"duration": 1000, "materials": 0, "lights": [], "opaque": [)"
+       R"({"kind": "mesh", "vertices": 65536, "primitives": 130049, "indexed": true}, )"
+       R"({"kind": "mesh", "vertices": 771, "primitives": 1023, "indexed": true}], )"
+       R"("blended": [], )" +
+           noCamera,
+       ""},
+  };
+  const TempDir dir;
+  for (const auto& c : cases) {
+    const std::string description = WriteText(dir, "scene.json", c.description);
+    const std::string built = dir.path() + "/built.scene";
+    std::filesystem::remove(built);
+    const ProcessResult build =
+        RunProcess({BuiltProgram("demotool"), "scene", "build", description, "-o", built});
+    if (!c.failure.empty()) {
+      EXPECT_EQ(build.exitStatus, 1) << c.description;
+      EXPECT_EQ(build.errors, "demotool scene: " + description + ": " + c.failure + "\n");
+      EXPECT_FALSE(std::filesystem::exists(built)) << c.description;
+      continue;
+    }
+    ASSERT_EQ(build.exitStatus, 0) << c.description << build.errors;
+    const ProcessResult dump =
+        RunProcess({BuiltProgram("demotool"), "scene", "dump", "--json", built});
+    EXPECT_EQ(dump.exitStatus, 0) << c.description;
+    EXPECT_EQ(dump.output, c.dump + "\n") << c.description;
+  }
+}
+
+// The record's rotation track, read from its chunks as the player reads it.
+RotationTrack PlayerRotation(const ObjectRecordWriter& record) {
+  const ObjectHeader& header = record.header();
+  ByteReader reader;
+  reader.buffer = record.chunks();
+  for (auto tag = reader.ReadValue<std::int32_t>(); tag != kRotationKeysChunk;
+       tag = reader.ReadValue<std::int32_t>()) {
+    // Only geometry comes before the rotation.
+    const std::int32_t vertices =
+        tag == kVerticesChunk ? header.vertexCount : header.indexedVertexCount;
+    reader.position += tag == kIndicesChunk ? 6 * static_cast<std::size_t>(header.triangleCount)
+                                            : sizeof(SceneVertex) * vertices;
+  }
+  RotationTrack track;
+  track.ReadKeys(reader, header.rotationKeyCount);
+  return track;
+}
+
+// A rotation track's keys in a description, each a frame, an angle and an axis.
+std::string Keys(std::initializer_list<std::tuple<float, float, const char*>> keys) {
+  std::string list;
+  for (const auto& [frame, angle, axis] : keys) {
+    list += (list.empty() ? "[" : ", ") + std::string("{\"frame\": ") + std::to_string(frame) +
+            ", \"angle\": " + std::to_string(angle) + ", \"axis\": [" + axis + "]}";
+  }
+  return list + "]";
+}
+
+// Where the rotation track that a description's rotation becomes in the player takes the x
+// axis, frame by frame: right-hand turns, turns of half a turn or more between keys as written,
+// and what that costs in keys.
+TEST(SceneDescriptionRotations, TurnAsWritten) {
+  const struct {
+    std::string rotation;
+    std::int32_t keys;                               // in the scene file
+    std::vector<std::pair<float, D3DXVECTOR3>> xAt;  // frame, where x goes
+  } cases[] = {
+      {R"({"angle": 90, "axis": [0, 0, 1]})", 1, {{0, {0, 1, 0}}}},
+      {R"({"angle": 90, "axis": [1, 0, 0]})", 1, {{0, {1, 0, 0}}}},
+      {R"({"angle": 90, "axis": [0, 1, 0]})", 1, {{0, {0, 0, -1}}}},
+      // Under half a turn: the keys as they are.
+      {Keys({{0, 0, "0, 0, 1"}, {10, 170, "0, 0, 1"}}),
+       2,
+       {{5, {std::cos(85 * kRadiansPerDegree), std::sin(85 * kRadiansPerDegree), 0}}}},
+      // A full turn in thirds; a clockwise three-quarter turn in halves.
+      {Keys({{0, 0, "0, 0, 1"}, {100, 360, "0, 0, 1"}}),
+       4,
+       {{25, {0, 1, 0}}, {50, {-1, 0, 0}}, {75, {0, -1, 0}}, {100, {1, 0, 0}}}},
+      {Keys({{0, 0, "0, 0, 1"}, {60, -270, "0, 0, 1"}}),
+       3,
+       {{20, {0, -1, 0}}, {40, {-1, 0, 0}}, {60, {0, 1, 0}}}},
+      // Half a turn, the second key about the opposite axis.
+      {Keys({{0, 90, "0, 0, 1"}, {20, 90, "0, 0, -1"}}),
+       3,
+       {{5, {std::cos(45 * kRadiansPerDegree), std::sin(45 * kRadiansPerDegree), 0}},
+        {10, {1, 0, 0}},
+        {15, {std::cos(45 * kRadiansPerDegree), -std::sin(45 * kRadiansPerDegree), 0}}}},
+      // A key of whole turns turns about the other key's axis: two turns about z.
+      {Keys({{0, 0, "1, 0, 0"}, {80, 720, "0, 0, 1"}}),
+       6,
+       {{10, {0, 1, 0}}, {20, {-1, 0, 0}}, {50, {0, 1, 0}}}},
+      // About different axes, 200 degrees apart: along the arc between them as written (the
+      // short way would take x to (0.555, 0.555, -0.620) halfway).
+      {Keys({{0, 90, "0, 0, 1"}, {20, 200, "1, 0, 0"}}),
+       3,
+       {{10, {0.4300125f, 0.4300125f, 0.7938378f}}}},
+      // The same frame twice is a jump.
+      {Keys({{0, 0, "0, 0, 1"}, {0, 270, "0, 0, 1"}}), 2, {{0, {1, 0, 0}}, {1, {0, -1, 0}}}},
+  };
+  const TempDir dir;
+  for (const auto& c : cases) {
+    const std::string description = WriteText(dir, "scene.json",
+                                              R"({"duration": 10, "objects": [{"type": "mesh",
+            "mesh": {"shape": "box", "size": [1, 1, 1]}, "rotation": )" +
+                                                  c.rotation + "}]}");
+    const SceneFileWriter file = ReadSceneDescription(description);
+    ASSERT_EQ(file.objects.size(), 2u);  // the box, and the record that makes it last
+    const ObjectRecordWriter& box = file.objects[0];
+    ASSERT_EQ(box.header().rotationKeyCount, c.keys) << c.rotation;
+    RotationTrack track = PlayerRotation(box);
+    for (const auto& [frame, expected] : c.xAt) {
+      const D3DXQUATERNION rotation = track.Evaluate(frame);
+      D3DXMATRIX matrix;
+      D3DXMatrixRotationQuaternion(&matrix, &rotation);
+      EXPECT_NEAR(matrix._11, expected.x, 1e-5) << c.rotation << " at " << frame;
+      EXPECT_NEAR(matrix._12, expected.y, 1e-5) << c.rotation << " at " << frame;
+      EXPECT_NEAR(matrix._13, expected.z, 1e-5) << c.rotation << " at " << frame;
+    }
+  }
 }
 
 }  // namespace

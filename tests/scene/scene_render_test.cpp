@@ -67,12 +67,14 @@ std::vector<std::uint8_t> GlassOverRed() {
   return file.Bytes();
 }
 
-// A flare at the origin, seen from the side (-x), lit by a light at the eye.
-std::vector<std::uint8_t> FlareFromTheSide() {
+// A red flare at the origin, seen from a point 10 away, lit by a light at the eye.
+std::vector<std::uint8_t> FlareSeenFrom(float x, float y, float z) {
   SceneFileWriter file;
-  AddCamera(file, {PointKey(0, -10, 0, 0)}, {PointKey(0, 0, 0, 0)});
+  AddCamera(file, {PointKey(0, x, y, z)}, {PointKey(0, 0, 0, 0)});
   ObjectHeader light = MakeObjectHeader(kFlareOrPointLightKind, -1);
-  light.position[0] = -10;
+  light.position[0] = x;
+  light.position[1] = y;
+  light.position[2] = z;
   file.objects.emplace_back(light);
   ObjectHeader flare = MakeObjectHeader(kFlareOrPointLightKind, kFlareSubkind);
   flare.color[1] = flare.color[2] = 0;
@@ -105,7 +107,8 @@ const std::map<std::string, std::vector<std::uint8_t>>& SceneTest::SceneFiles() 
       {"lit.scene", LitSquares()},
       {"fog.scene", FoggedSquares()},
       {"glass.scene", GlassOverRed()},
-      {"flare.scene", FlareFromTheSide()},
+      {"flare.scene", FlareSeenFrom(-10, 0, 0)},       // from the side
+      {"flare_above.scene", FlareSeenFrom(0, 0, 10)},  // straight down
       {"left.scene", OneSquare(-3, 0, 1, 0)},
       {"right.scene", OneSquare(3, 0, 0, 1)},
       {"empty.scene", SceneFileWriter{}.Bytes()},
@@ -200,17 +203,24 @@ TEST_F(SceneRender, BlendedTextureIsDrawnOverTheOpaqueObjects) {
   EXPECT_EQ(Rgb(pixels, 320 + 80, 240), 0xFF0000u);  // only the red square there
 }
 
+// Also when the camera looks straight down, where its up cannot be +z.
 TEST_F(SceneRender, FlareFacesTheCamera) {
-  auto scene = MakeScene("flare.scene", 0, 2);
-  Frame([&] { scene->Render(0); });
-  const auto pixels = Pixels();
-  const std::uint32_t middle = Rgb(pixels, 320, 240);
-  EXPECT_GT(Red(middle), 100u) << std::hex << middle;
-  EXPECT_EQ(Green(middle), 0u);
-  // Half-size 2 at distance 10: half the picture's height is 4.14, so the flare covers about
-  // 2 / 4.14 of it above and below the middle.
-  EXPECT_NE(Rgb(pixels, 320, 240 - 80), 0u);
-  EXPECT_EQ(Rgb(pixels, 320, 240 - 100), 0u);
+  for (const char* name : {"flare.scene", "flare_above.scene"}) {
+    auto scene = MakeScene(name, 0, 2);
+    Frame([&] { scene->Render(0); });
+    const auto pixels = Pixels();
+    const std::uint32_t middle = Rgb(pixels, 320, 240);
+    EXPECT_GT(Red(middle), 100u) << name << std::hex << middle;
+    EXPECT_EQ(Green(middle), 0u) << name;
+    // Half-size 2 at distance 10: half the picture's height is 4.14, so the flare covers about
+    // 2 / 4.14 of it above and below the middle, and as much to the sides.
+    for (const int off : {-80, 80}) {
+      EXPECT_NE(Rgb(pixels, 320, 240 + off), 0u) << name;
+      EXPECT_NE(Rgb(pixels, 320 + off, 240), 0u) << name;
+    }
+    EXPECT_EQ(Rgb(pixels, 320, 240 - 100), 0u) << name;
+    EXPECT_EQ(Rgb(pixels, 320 - 100, 240), 0u) << name;
+  }
 }
 
 TEST_F(SceneRender, TwoScenesInTwoLayersDrawInTheSameFrame) {

@@ -11,6 +11,7 @@ namespace {
 // a mesh whose material names a blending texture stays in the opaque pass.
 using SceneSummaryTest = SceneTest;
 
+// A target of one key and a field of view without keys hold still: they count no keys.
 TEST_F(SceneSummaryTest, ListsLightsObjectsAndCameraKeys) {
   SceneFileWriter file;
   file.materials = {Diffuse(1, 1, 1, kGreyBlendTexture)};
@@ -32,7 +33,7 @@ TEST_F(SceneSummaryTest, ListsLightsObjectsAndCameraKeys) {
             "3}, {\"kind\": \"point\", \"link\": 0}], \"opaque\": [{\"kind\": \"mesh\", "
             "\"vertices\": 6, \"primitives\": 2, \"indexed\": true}, {\"kind\": \"flare\", "
             "\"vertices\": 4, \"primitives\": 2, \"indexed\": false}], \"blended\": [], "
-            "\"camera\": {\"eyeKeys\": 2, \"targetKeys\": 1, \"fovKeys\": 1}}\n");
+            "\"camera\": {\"eyeKeys\": 2, \"targetKeys\": 0, \"fovKeys\": 0}}\n");
   EXPECT_NE(SceneSummaryText(summary).find("spot, link 3"), std::string::npos);
 }
 

@@ -6,8 +6,9 @@
 
 #include "archive/archive_format.h"
 
-// One file block as it goes into an archive. The defaults describe what the packer writes: a
-// version-20 entry from a Windows host with plain DOS file attributes.
+// One file block as it goes into an archive. The defaults describe a version-20 entry from a
+// Windows host with plain DOS file attributes; the packer sets the host and attributes that
+// go with its names' separator.
 struct FileBlock {
   std::string name;                // bytes, exactly as the reader will match them
   std::vector<std::uint8_t> data;  // the packed (or stored) bytes

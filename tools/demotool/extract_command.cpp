@@ -1,12 +1,28 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/archive.h"
 #include "tools/common/file_io.h"
+#include "tools/common/output_file.h"
 #include "tools/common/printable.h"
+#include "tools/common/progress_bar.h"
 #include "tools/demotool/tool_command.h"
 
 namespace {
+
+// Archives above this many bytes of entries show a progress bar on a terminal.
+constexpr std::uint64_t kProgressThreshold = 4 << 20;
 
 std::string FromHex(const std::string& hex) {
   if (hex.size() % 2 != 0) throw UsageError("--name-hex needs an even number of hex digits");
@@ -21,31 +37,257 @@ std::string FromHex(const std::string& hex) {
   return bytes;
 }
 
-int RunExtract(Arguments& arguments) {
-  const std::string output = arguments.Option("--output", "-o").value_or("-");
-  const auto hexName = arguments.Option("--name-hex");
-  const auto positionals = arguments.Positionals(hexName ? 1 : 2, hexName ? 1 : 2);
-  const std::string& path = positionals[0];
-  const std::string name = hexName ? FromHex(*hexName) : positionals[1];
+[[noreturn]] void Fail(const std::string& what, const std::string& path) {
+  throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
+}
 
+// An open file descriptor, closed with its owner.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(descriptor_, other.descriptor_);
+    return *this;
+  }
+  ~Descriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// An entry's bytes on their way to a file descriptor. A failed write is kept, not thrown, so
+// that the decoder finishes its entry and the caller reports the first error.
+class DescriptorSink : public ByteSink {
+ public:
+  explicit DescriptorSink(int descriptor) : descriptor_(descriptor) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    if (error_ == 0 && !WriteAll(descriptor_, {bytes, count})) error_ = errno;
+    done_ += count;
+  }
+  int error() const { return error_; }
+  std::uint64_t done() const { return done_; }
+
+ private:
+  int descriptor_;
+  int error_ = 0;
+  std::uint64_t done_ = 0;
+};
+
+// A file of extract -d written under a temporary name in its folder (given as an open
+// descriptor, so that no symbolic link on the way is followed, as OutputFile would) and put in
+// place only when it is complete and intact, so that a damaged entry leaves nothing behind.
+class PendingFile {
+ public:
+  PendingFile(int folder, std::string name, std::string shownPath)
+      : folder_(folder), name_(std::move(name)), shown_(std::move(shownPath)) {
+    for (int attempt = 0; descriptor_ < 0 && attempt < 100; ++attempt) {
+      temporary_ = "." + name_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      descriptor_ = ::openat(folder_, temporary_.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (descriptor_ < 0 && errno != EEXIST) break;
+    }
+    if (descriptor_ < 0) Fail("create", shown_);
+  }
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    if (!committed_) ::unlinkat(folder_, temporary_.c_str(), 0);
+  }
+
+  int descriptor() const { return descriptor_; }
+  void Commit() {
+    const int closed = ::close(descriptor_);
+    descriptor_ = -1;
+    if (closed != 0 || ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+      Fail("write", shown_);
+    }
+    committed_ = true;
+  }
+
+ private:
+  int folder_;
+  std::string name_;
+  std::string shown_;
+  std::string temporary_;
+  int descriptor_ = -1;
+  bool committed_ = false;
+};
+
+// Extracts one entry into a file descriptor; the damage, or nothing when it is intact.
+std::optional<std::string> ExtractInto(Archive& archive, const ArchiveEntry& entry,
+                                       DescriptorSink& sink, const std::string& shownPath) {
+  const Extracted extracted = archive.Extract(entry, sink);
+  if (sink.error() != 0) {
+    errno = sink.error();
+    Fail("write", shownPath);
+  }
+  if (extracted.Intact(entry)) return std::nullopt;
+  return extracted.Damage(entry);
+}
+
+// An entry's name as the parts of a path below the target folder, split at both separators
+// ("." and empty parts dropped), or why it could land anywhere else. Symbolic links on the
+// way are never followed (see OpenFolder and PendingFile).
+struct NameParts {
+  std::vector<std::string> parts;
+  const char* refusal = nullptr;
+};
+
+NameParts SplitName(const std::string& fullName) {
+  // A NUL ends the plain name; the format keeps an encoded Unicode form of it after that.
+  const std::string name = fullName.substr(0, fullName.find('\0'));
+  NameParts split;
+  if (name.empty() || name.front() == '/' || name.front() == '\\') {
+    split.refusal = "an absolute name";
+  } else if (name.size() >= 2 && name[1] == ':' &&
+             std::isalpha(static_cast<unsigned char>(name[0])) != 0) {
+    split.refusal = "a drive letter";
+  } else if (name.back() == '/' || name.back() == '\\') {
+    split.refusal = "a folder's name, not a file's";
+  }
+  std::string part;
+  for (std::size_t i = 0; i <= name.size() && !split.refusal; ++i) {
+    if (i < name.size() && name[i] != '/' && name[i] != '\\') {
+      part += name[i];
+      continue;
+    }
+    if (part == "..") split.refusal = "a .. part";
+    if (!part.empty() && part != ".") split.parts.push_back(part);
+    part.clear();
+  }
+  if (!split.refusal && split.parts.empty()) split.refusal = "no file name";
+  return split;
+}
+
+// Opens (making it when missing) a folder below parent, never through a symbolic link.
+int OpenFolder(int parent, const std::string& part, const std::string& shownPath) {
+  if (::mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) Fail("make", shownPath);
+  const int folder =
+      ::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) Fail("open", shownPath);
+  return folder;
+}
+
+// Hands an entry's bytes to an output as they come.
+class OutputSink : public ByteSink {
+ public:
+  explicit OutputSink(OutputFile& output) : output_(output) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    output_.Write({bytes, count});
+  }
+
+ private:
+  OutputFile& output_;
+};
+
+int ExtractOne(Archive& archive, const std::string& path, const std::string& name,
+               const std::string& output) {
+  const auto entry = archive.Find(name);
+  if (!entry) throw std::runtime_error("no entry \"" + Printable(name) + "\" in " + path);
+  OutputFile file(output);
+  OutputSink sink(file);
+  const Extracted extracted = archive.Extract(*entry, sink);
+  if (extracted.Intact(*entry)) {
+    file.Commit();
+    return 0;
+  }
+  std::fprintf(stderr, "demotool: %s: %s\n", Printable(name).c_str(),
+               extracted.Damage(*entry).c_str());
+  return 1;
+}
+
+// Extracts an entry to the path of parts below the folder root (named target), making the
+// folders on the way; the damage, or nothing when it is intact.
+std::optional<std::string> ExtractBelow(Archive& archive, const ArchiveEntry& entry, int root,
+                                        const std::string& target,
+                                        const std::vector<std::string>& parts,
+                                        std::uint64_t& done) {
+  std::string shownPath = target;
+  Descriptor folder(::dup(root));
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    shownPath += "/" + parts[i];
+    folder = Descriptor(OpenFolder(folder.get(), parts[i], shownPath));
+  }
+  shownPath += "/" + parts.back();
+  PendingFile file(folder.get(), parts.back(), shownPath);
+  DescriptorSink sink(file.descriptor());
+  const auto damage = ExtractInto(archive, entry, sink, shownPath);
+  if (!damage) file.Commit();
+  done += sink.done();
+  return damage;
+}
+
+int ExtractAll(Archive& archive, const std::string& target) {
+  if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) Fail("make", target);
+  const Descriptor root(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.get() < 0) Fail("open", target);
+
+  std::uint64_t total = 0;
+  for (const auto& [name, entry] : archive.directory()) total += entry.unpackedSize;
+  ProgressBar bar(::isatty(STDERR_FILENO) && total >= kProgressThreshold);
+  std::uint64_t done = 0;
+  int status = 0;
+  for (const auto& [name, entry] : archive.directory()) {
+    const std::string shown = Printable(name);
+    const NameParts split = SplitName(name);
+    if (split.refusal) {
+      bar.End();
+      std::fprintf(stderr, "demotool: %s: refused: %s\n", shown.c_str(), split.refusal);
+      status = 1;
+      continue;
+    }
+    std::optional<std::string> problem;
+    try {
+      problem = ExtractBelow(archive, entry, root.get(), target, split.parts, done);
+    } catch (const std::runtime_error& error) {
+      problem = error.what();
+    }
+    if (problem) {
+      bar.End();
+      std::fprintf(stderr, "demotool: %s: %s\n", shown.c_str(), problem->c_str());
+      status = 1;
+    }
+    bar.Show(done, total);
+  }
+  bar.End();
+  return status;
+}
+
+int RunExtract(Arguments& arguments) {
+  const auto output = arguments.Option("--output", "-o");
+  const auto target = arguments.Option("--directory", "-d");
+  const auto hexName = arguments.Option("--name-hex");
+  if (target && (output || hexName)) throw UsageError("-d extracts every entry: give no name");
+  const std::size_t count = target || hexName ? 1 : 2;
+  const auto positionals = arguments.Positionals(count, count);
+  const std::string& path = positionals[0];
   CheckInput(path);
   const auto archive = Archive::Open(path);
-  ByteBuffer bytes;
-  if (!archive->Load(name, bytes)) {
-    throw std::runtime_error("no entry \"" + Printable(name) + "\" in " + path);
-  }
-  WriteFileAtomically(output, bytes);
-  return 0;
+  if (target) return ExtractAll(*archive, *target);
+  const std::string name = hexName ? FromHex(*hexName) : positionals[1];
+  return ExtractOne(*archive, path, name, output.value_or("-"));
 }
 
 const RegisterToolCommand registration({
     .name = "extract",
-    .summary = "write one entry of an archive to a file or standard output",
-    .usage = "usage: demotool extract ARCHIVE NAME [-o FILE]\n"
-             "       demotool extract ARCHIVE --name-hex HEX [-o FILE]\n"
-             "Extracts the entry NAME (matched byte for byte, case-sensitive) from ARCHIVE.\n\n"
-             "  -o, --output FILE  write to FILE instead of standard output\n"
-             "  --name-hex HEX     give the name as hex bytes, for names a shell cannot type\n",
+    .summary = "write one entry, or every entry, of an archive to files",
+    .usage =
+        "usage: demotool extract ARCHIVE NAME [-o FILE]\n"
+        "       demotool extract ARCHIVE --name-hex HEX [-o FILE]\n"
+        "       demotool extract ARCHIVE -d DIR\n"
+        "Extracts the entry NAME (matched byte for byte, case-sensitive) from ARCHIVE, or with\n"
+        "-d every entry into DIR, making folders of both / and \\ in names. Each entry is\n"
+        "checked against its CRC-32 and size: a damaged one is reported, leaves no file and\n"
+        "makes the exit status 1 (on standard output its bytes have already gone out). Names\n"
+        "that are absolute, have a drive letter or a .. part are refused.\n\n"
+        "  -o, --output FILE     write to FILE instead of standard output\n"
+        "  --name-hex HEX        give the name as hex bytes, for names a shell cannot type\n"
+        "  -d, --directory DIR   extract every entry below DIR\n",
     .run = RunExtract,
 });
 

@@ -11,6 +11,8 @@ namespace {
 constexpr int kSampleSlices = 4;
 constexpr std::size_t kSliceBytes = 512;
 constexpr double kSameDensity = 0.15;
+// The audio mode's least saving: a bit every this many bytes.
+constexpr std::size_t kMarginBytes = 16;
 }  // namespace
 
 AudioAnalyser::Choice AudioAnalyser::Best(std::span<const std::uint8_t> piece, bool thorough) {
@@ -34,6 +36,23 @@ AudioAnalyser::Choice AudioAnalyser::Best(std::span<const std::uint8_t> piece, b
     if (bits < best.bits) best = {channels, bits};
   }
   return best;
+}
+
+AudioAnalyser::Choice AudioAnalyser::Judge(std::span<const std::uint8_t> piece,
+                                           std::uint64_t normalBits, bool thorough) {
+  const std::uint64_t margin = piece.size() / kMarginBytes;
+  // A first look at one slice in one channel. Codes fitted to so few bytes promise more than
+  // the piece would give, so a piece this leaves a bit a byte behind the normal mode (a
+  // program's, a text's) is weighed no further.
+  const auto slice = piece.first(std::min(kSliceBytes, piece.size()));
+  const double scale = static_cast<double>(piece.size()) / slice.size();
+  if (EstimateAudioBits(slice, 1, scale) > normalBits + piece.size()) return {};
+  Choice audio = Best(piece, thorough);
+  // Below a bit a byte of saving, a judgement on slices is checked on the whole piece.
+  if (!thorough && audio.bits + margin < normalBits && audio.bits + piece.size() > normalBits) {
+    audio.bits = EstimateAudioBits(piece, audio.channels);
+  }
+  return audio.bits + margin < normalBits ? audio : Choice{};
 }
 
 namespace {

@@ -25,6 +25,13 @@ class AudioAnalyser {
   };
   static Choice Best(std::span<const std::uint8_t> piece, bool thorough);
 
+  // The audio mode for a piece whose tokens would take normalBits, or a choice of 0 channels
+  // for the normal mode. The audio mode must save a sixteenth of a bit a byte, which pays for
+  // its slower decoding: packed or noisy data, on which it saves a fraction of a percent, stay
+  // in the normal mode. A close call judged on slices is judged again on the whole piece,
+  // since codes fitted to a small sample promise too much on data of high entropy.
+  static Choice Judge(std::span<const std::uint8_t> piece, std::uint64_t normalBits, bool thorough);
+
   // Whether a piece of this choice carries on an audio region: the same channel count and a
   // density within 15%.
   static bool Continues(const ModeRegion& region, const Choice& piece, std::size_t pieceBytes);

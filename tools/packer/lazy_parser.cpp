@@ -8,6 +8,9 @@ namespace {
 constexpr std::uint32_t kRefitEvery = 16384;  // tokens
 constexpr std::uint32_t kSearchEveryByteFor = 128;
 constexpr std::uint32_t kMaxPassOver = 15;
+// Copies of 64 bytes or more; shorter ones seldom beat the audio mode on data that suits it.
+constexpr std::uint32_t kProbeStride = 32;
+constexpr std::uint32_t kLongRepeat = 32;
 }  // namespace
 
 LazyParser::LazyParser(std::span<const std::uint8_t> data, const Settings& settings)
@@ -68,6 +71,10 @@ LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end
   return best;
 }
 
+bool LazyParser::FindsLongRepeat(std::uint32_t begin, std::uint32_t end) const {
+  return finder_.Repeats(begin, end, kProbeStride, kLongRepeat);
+}
+
 void LazyParser::Emit(const LzToken& token, std::uint32_t position, CopyHistory& history,
                       std::vector<LzToken>& out, LzStatistics& counts) {
   out.push_back(token);
@@ -112,10 +119,12 @@ void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& hist
       Emit(LzToken{}, position, history, out, counts);
       ++position;
       // Long stretches without matches (packed or noisy data) are searched ever more sparsely;
-      // the positions passed over never enter the chains.
+      // the positions passed over still enter the chains, so that a later repeat of the
+      // stretch is found from whichever position is searched first.
       if (settings_.accelerate && ++misses > kSearchEveryByteFor) {
         const std::uint32_t passOver = std::min((misses - kSearchEveryByteFor) / 32, kMaxPassOver);
         for (std::uint32_t k = 0; k < passOver && position < end; ++k, ++misses) {
+          finder_.Skip(position);
           Emit(LzToken{}, position++, history, out, counts);
         }
       }

@@ -27,9 +27,16 @@ class LazyParser {
   LazyParser(std::span<const std::uint8_t> data, const Settings& settings);
 
   // Parses [begin, end), continuing the history, which it updates, and adds the tokens' codes
-  // to counts. Ranges must come in order; later matches never reach into a range left out.
+  // to counts. Ranges, parsed or skipped, must come in order.
   void Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& history,
              std::vector<LzToken>& out, LzStatistics& counts);
+  // Whether [begin, end), not parsed yet, holds a long copy of the bytes before it, looked for
+  // at every 32nd position.
+  bool FindsLongRepeat(std::uint32_t begin, std::uint32_t end) const;
+  // Enters [begin, end) into the chains without parsing it, for later matches to find.
+  void Skip(std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t p = begin; p < end; ++p) finder_.Skip(p);
+  }
 
  private:
   struct Candidate {

@@ -16,15 +16,11 @@ MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const Settings& set
       chain_(std::size_t{1} << settings.windowBits, 0),
       lastPair_(std::size_t{1} << 16, 0) {}
 
-int MatchFinder::Find(std::uint32_t position, Match* out, int depth) {
-  if (position + hashBytes_ > data_.size()) {
-    Enter(position);
-    return 0;
-  }
+// Inline in Find, the packer's hottest path.
+inline int MatchFinder::Search(std::uint32_t position, std::uint32_t candidate, Match* out,
+                               int depth) const {
   const std::uint32_t limit =
       std::min<std::uint32_t>(kMaxCopy, static_cast<std::uint32_t>(data_.size() - position));
-  std::uint32_t candidate = head_[Hash(position)];
-  Enter(position);
   // Locals, which the stores into out cannot change: the loop is the packer's hottest.
   const std::uint32_t* const chain = chain_.data();
   const std::uint32_t chainMask = chainMask_;
@@ -33,7 +29,7 @@ int MatchFinder::Find(std::uint32_t position, Match* out, int depth) {
   int found = 0;
   std::uint32_t best = kMinMatch - 1;
   const std::uint8_t* here = data_.data() + position;
-  for (depth = depth > 0 ? depth : chainDepth_; candidate != 0 && depth > 0; --depth) {
+  for (; candidate != 0 && depth > 0; --depth) {
     const std::uint32_t distance = position + 1 - candidate;
     if (distance > maxDistance) break;
     const std::uint8_t* there = here - distance;
@@ -52,4 +48,24 @@ int MatchFinder::Find(std::uint32_t position, Match* out, int depth) {
     candidate = next;
   }
   return found;
+}
+
+int MatchFinder::Find(std::uint32_t position, Match* out, int depth) {
+  const std::uint32_t candidate = Enter(position);
+  // The next position is most often searched next: its chain head is fetched while this one's
+  // chain is walked.
+  Prefetch(position + 1);
+  if (candidate == 0) return 0;
+  return Search(position, candidate, out, depth > 0 ? depth : chainDepth_);
+}
+
+bool MatchFinder::Repeats(std::uint32_t begin, std::uint32_t end, std::uint32_t stride,
+                          std::uint32_t minLength) const {
+  Match found[kMaxMatches];
+  for (std::uint32_t position = begin; position < end; position += stride) {
+    if (position + hashBytes_ > data_.size()) break;
+    const int count = Search(position, head_[Hash(position)], found, chainDepth_);
+    if (count > 0 && found[count - 1].length >= minLength) return true;
+  }
+  return false;
 }

@@ -65,6 +65,16 @@ class MatchFinder {
   int Find(std::uint32_t position, Match* out, int depth = 0);
   // Only enters the position.
   void Skip(std::uint32_t position) { Enter(position); }
+  // Asks the processor for the chain head of a position that is to be searched soon.
+  void Prefetch(std::uint32_t position) const {
+    if (position + hashBytes_ <= data_.size()) __builtin_prefetch(&head_[Hash(position)]);
+  }
+  // Whether a copy of minLength or more is found at one of the positions begin, begin + stride,
+  // ... before end, among the positions entered so far; enters nothing. A cheap look for long
+  // repeats, which finds every one of minLength + stride bytes or more whose start the chains
+  // hold.
+  bool Repeats(std::uint32_t begin, std::uint32_t end, std::uint32_t stride,
+               std::uint32_t minLength) const;
 
   // The distance of the nearest earlier occurrence of the two bytes at the position entered
   // last, if within the short-match reach, else 0.
@@ -86,11 +96,14 @@ class MatchFinder {
     }
     return (v * 2654435761u) >> hashShift_;
   }
-  // Inline: every position of the input passes through here.
-  void Enter(std::uint32_t position) {
+  // The walk down the chain from candidate, the newest earlier position that hashes alike.
+  int Search(std::uint32_t position, std::uint32_t candidate, Match* out, int depth) const;
+  // Inline: every position of the input passes through here. Returns the position's chain
+  // head as it was before, 0 for none.
+  std::uint32_t Enter(std::uint32_t position) {
     shortDistance_ = 0;
     const std::size_t size = data_.size();
-    if (position + 2 > size) return;
+    if (position + 2 > size) return 0;
     const std::uint8_t* p = data_.data() + position;
     const std::uint32_t pair = p[0] | p[1] << 8;
     const std::uint32_t seen = lastPair_[pair];
@@ -98,10 +111,12 @@ class MatchFinder {
     if (seen != 0 && position + 1 - seen <= method20::kMaxShortDistance) {
       shortDistance_ = position + 1 - seen;
     }
-    if (position + hashBytes_ > size) return;
+    if (position + hashBytes_ > size) return 0;
     std::uint32_t& head = head_[Hash(position)];
-    chain_[position & chainMask_] = head;
+    const std::uint32_t before = head;
+    chain_[position & chainMask_] = before;
     head = position + 1;
+    return before;
   }
 
   std::span<const std::uint8_t> data_;

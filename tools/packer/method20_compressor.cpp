@@ -1,7 +1,6 @@
 #include "tools/packer/method20_compressor.h"
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 
 #include "tools/packer/audio_analyser.h"
@@ -72,12 +71,12 @@ class EntryCompression {
   const Method20Compressor::Progress& progress_;
 };
 
-// The input is parsed piece by piece, and a piece whose tokens stay dear is weighed against the
-// audio mode right away; a piece that goes to audio drops its tokens and hands the copy history
-// on as it found it. Its bytes stay in the chains, where later matches may find them. Pieces
-// that carry on the sound before them skip the parse: the chains then never see their bytes.
+// Every piece is priced in both modes. A piece that looks like more of the sound before it and
+// holds no long copy of earlier bytes (looked for along the whole piece) goes to the audio mode
+// unparsed; every other piece is parsed and goes to the audio mode only where that pays. A
+// piece that goes to audio drops its tokens and hands the copy history on as it found it. The
+// chains see every byte of every piece, so later matches find any of them.
 std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion>& regions) {
-  constexpr double kDearBitsPerByte = 3.0;
   LazyParser parser(data_, settings_.lazy);
   CopyHistory history;
   std::vector<LzToken> tokens;
@@ -90,11 +89,13 @@ std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion
       region.channels = audio.channels;
       region.bitsPerByte = static_cast<double>(audio.bits) / piece.size();
     };
-    // A piece that looks like more of the sound before it is not parsed at all.
-    std::optional<AudioAnalyser::Choice> audio;
     if (!regions.empty() && regions.back().channels != 0) {
-      audio = AudioAnalyser::Best(piece, settings_.thoroughAudio);
-      if (AudioAnalyser::Continues(regions.back(), *audio, piece.size())) takeAudio(*audio);
+      const AudioAnalyser::Choice audio = AudioAnalyser::Best(piece, settings_.thoroughAudio);
+      if (AudioAnalyser::Continues(regions.back(), audio, piece.size()) &&
+          !parser.FindsLongRepeat(begin, end)) {
+        takeAudio(audio);
+        parser.Skip(begin, end);
+      }
     }
     if (region.channels == 0) {
       const CopyHistory before = history;
@@ -102,14 +103,12 @@ std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion
       LzStatistics counts;
       parser.Parse(begin, end, history, tokens, counts);
       // The piece's tokens under codes fitted to them, as a block of their own would take.
-      const std::uint64_t normalBits = EstimateBlockBits(counts);
-      if (normalBits > kDearBitsPerByte * piece.size()) {
-        if (!audio) audio = AudioAnalyser::Best(piece, settings_.thoroughAudio);
-        if (audio->bits < normalBits) {
-          takeAudio(*audio);
-          tokens.resize(first);
-          history = before;
-        }
+      const AudioAnalyser::Choice audio =
+          AudioAnalyser::Judge(piece, EstimateBlockBits(counts), settings_.thoroughAudio);
+      if (audio.channels != 0) {
+        takeAudio(audio);
+        tokens.resize(first);
+        history = before;
       }
     }
     AudioAnalyser::Append(regions, region);
@@ -197,15 +196,11 @@ Method20Compressor::Method20Compressor(int level) : level_(level) {
   if (level < kMinLevel || level > kMaxLevel) throw std::invalid_argument("compression level");
 }
 
-std::vector<std::uint8_t> Method20Compressor::Compress(std::span<const std::uint8_t> data,
-                                                       CompressionStatistics* statistics,
-                                                       const Progress& progress) const {
-  if (data.empty()) return {};
-  // The decoder counts the bytes still due in a signed 32-bit number.
-  if (data.size() > 0x7FFFFFFF) throw std::length_error("entry too large to compress");
-  const LevelSettings settings = SettingsFor(level_);
-  EntryCompression entry(data, settings, progress);
-  const std::vector<Block> blocks = entry.Plan();
+namespace {
+
+std::vector<std::uint8_t> Write(std::span<const std::uint8_t> data,
+                                const std::vector<Block>& blocks,
+                                CompressionStatistics* statistics) {
   BlockWriter writer(data);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const Block& block = blocks[i];
@@ -222,5 +217,32 @@ std::vector<std::uint8_t> Method20Compressor::Compress(std::span<const std::uint
   const std::size_t bits = writer.bitCount() + kLookAheadBits;
   std::vector<std::uint8_t> packed = writer.Finish();
   packed.resize((bits + 7) / 8, 0);
+  return packed;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Method20Compressor::Compress(std::span<const std::uint8_t> data,
+                                                       CompressionStatistics* statistics,
+                                                       const Progress& progress) const {
+  if (data.empty()) return {};
+  // The decoder counts the bytes still due in a signed 32-bit number.
+  if (data.size() > 0x7FFFFFFF) throw std::length_error("entry too large to compress");
+  const LevelSettings settings = SettingsFor(level_);
+  std::vector<std::uint8_t> packed =
+      Write(data, EntryCompression(data, settings, progress).Plan(), statistics);
+  if (!settings.optimal) return packed;
+  // The optimal parse weighs its steps under prices that are only estimates, and may lose to
+  // the default level's parse where those are far off; the smaller of the two stays, so that
+  // the best level is never larger than the default. The default's parse takes a few percent
+  // of the best level's time.
+  const LevelSettings fallback = SettingsFor(kDefaultLevel);
+  CompressionStatistics fallbackStatistics;
+  std::vector<std::uint8_t> other =
+      Write(data, EntryCompression(data, fallback, {}).Plan(), &fallbackStatistics);
+  if (other.size() < packed.size()) {
+    packed = std::move(other);
+    if (statistics != nullptr) *statistics = fallbackStatistics;
+  }
   return packed;
 }

@@ -26,6 +26,21 @@ constexpr std::uint8_t kMethodBase = 0x30;  // compressed entries carry 0x30 + l
 constexpr std::uint64_t kMaxEntryBytes = 0x7FFFFFFF;
 constexpr std::uint64_t kMaxArchiveBytes = 0xFFFFFFFF;
 
+constexpr std::uint8_t kHostWindows = 2;
+constexpr std::uint32_t kDosPlainFile = 0x20;  // the archive bit
+constexpr std::uint32_t kUnixRegularFile = 0100000;
+
+// 0755 for a file its owner may run, 0644 otherwise, as git keeps modes: the same sources give
+// the same archive whatever the umask of the checkout, and an extractor that honours set-id or
+// sticky bits never gets them from a demo's archive.
+PackInput Described(const std::string& path, std::string name, char separator,
+                    fs::perms permissions) {
+  if (separator == '\\') return {path, std::move(name), kHostWindows, kDosPlainFile};
+  const bool runnable = (permissions & fs::perms::owner_exec) != fs::perms::none;
+  return {path, std::move(name), archive_format::kHostUnix,
+          kUnixRegularFile | (runnable ? 0755u : 0644u)};
+}
+
 // Without a trailing separator: "show/" and "." name their directories as "show" and its
 // parent's child do, so that a walk does not take them for links up the tree.
 fs::path Absolute(const std::string& path) {
@@ -76,7 +91,8 @@ void Walk::Visit(const fs::path& path, const std::string& shown) {
   const fs::file_status status = fs::status(path, error);
   if (error || !fs::exists(status)) throw std::runtime_error("cannot find " + shown);
   if (fs::is_regular_file(status)) {
-    inputs_.push_back({shown, NameOf(path, root_, separator_, shown)});
+    inputs_.push_back(
+        Described(shown, NameOf(path, root_, separator_, shown), separator_, status.permissions()));
     return;
   }
   if (!fs::is_directory(status)) {
@@ -143,6 +159,8 @@ std::vector<std::uint8_t> PackArchive(const std::vector<PackInput>& inputs,
     block.dosDateTime =
         DosDateTime(options.fixedTime ? *options.fixedTime : ModificationTime(input.path));
     block.flags = kWindowFlags;
+    block.hostSystem = input.hostSystem;
+    block.attributes = input.attributes;
     if (!options.store) {
       std::vector<std::uint8_t> packed = compressor.Compress(bytes, nullptr, [&](double share) {
         if (progress) progress(done + static_cast<std::uint64_t>(share * bytes.size()), total);

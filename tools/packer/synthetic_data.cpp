@@ -130,6 +130,22 @@ std::vector<std::uint8_t> Pcm8Mono(std::size_t size, std::uint32_t seed) {
   return out;
 }
 
+std::vector<std::uint8_t> LoopedSound(std::size_t chunk, int times, std::uint32_t seed) {
+  const auto sound = Pcm16Stereo(chunk, seed);
+  std::vector<std::uint8_t> out;
+  for (int i = 0; i < times; ++i) out.insert(out.end(), sound.begin(), sound.end());
+  return out;
+}
+
+std::vector<std::uint8_t> RepeatedNoise(std::size_t first, std::size_t gap, std::uint32_t seed) {
+  const auto noise = Noise(first, seed);
+  const auto other = Noise(gap, seed + 1);
+  std::vector<std::uint8_t> out = noise;
+  out.insert(out.end(), other.begin(), other.end());
+  out.insert(out.end(), noise.begin(), noise.end());
+  return out;
+}
+
 std::vector<std::uint8_t> ImageRows24(std::size_t width, std::size_t height, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> grain(-2, 2);

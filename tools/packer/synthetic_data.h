@@ -19,6 +19,11 @@ std::vector<std::uint8_t> Noise(std::size_t size, std::uint32_t seed);
 std::vector<std::uint8_t> Pcm16Stereo(std::size_t size, std::uint32_t seed);
 // 22 kHz 8-bit unsigned mono, in the same manner.
 std::vector<std::uint8_t> Pcm8Mono(std::size_t size, std::uint32_t seed);
+// A chunk of Pcm16Stereo written times times over.
+std::vector<std::uint8_t> LoopedSound(std::size_t chunk, int times, std::uint32_t seed);
+// Noise of first bytes, other noise of gap bytes, then the first noise again: a repeat that
+// only a search through noisy data finds.
+std::vector<std::uint8_t> RepeatedNoise(std::size_t first, std::size_t gap, std::uint32_t seed);
 // Rows of 24-bit pixels: smooth gradients and soft shapes with a little grain.
 std::vector<std::uint8_t> ImageRows24(std::size_t width, std::size_t height, std::uint32_t seed);
 

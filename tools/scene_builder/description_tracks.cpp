@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <vector>
+
+#include "tools/scene_builder/rotation_keys.h"
 
 namespace {
 
@@ -77,10 +80,15 @@ void WritePositionTrack(const DescriptionValue& track, ObjectRecordWriter& recor
 void WriteRotationTrack(const DescriptionValue& track, ObjectRecordWriter& record) {
   if (!track.IsArray()) {
     track.RequireOnlyKeys({"angle", "axis"});
-    record.RotationKeys({{0, ReadRotation(track)}});
+    record.RotationKeys(PlayerRotationKeys({{0, ReadRotation(track)}}));
     return;
   }
-  record.RotationKeys(ReadKeys<RotationKeyRecord>(track, {"frame", "angle", "axis"}, ReadRotation));
+  const auto keys = ReadKeys<RotationKeyRecord>(track, {"frame", "angle", "axis"}, ReadRotation);
+  try {
+    record.RotationKeys(PlayerRotationKeys(keys));
+  } catch (const std::runtime_error& failure) {
+    track.Fail(failure.what());
+  }
 }
 
 void WriteScaleTrack(const DescriptionValue& track, ObjectRecordWriter& record) {

@@ -11,8 +11,9 @@
 // "in", "out"} with the incoming and outgoing tangents (default [0, 0, 0]). With keys, the
 // initial position is the first key's value.
 void WritePositionTrack(const DescriptionValue& track, ObjectRecordWriter& record);
-// {"angle", "axis"} in degrees about an axis, as a single key at frame 0; or keys {"frame",
-// "angle", "axis"}, each an absolute orientation.
+// {"angle", "axis"} in degrees about an axis by the right-hand rule, as a single key at frame 0;
+// or keys {"frame", "angle", "axis"}, each an absolute orientation, turning from key to key as
+// written (PlayerRotationKeys).
 void WriteRotationTrack(const DescriptionValue& track, ObjectRecordWriter& record);
 // [x, y, z] as a single key at frame 0, or keys as for positions (scales move linearly, so their
 // tangents play no part in the player).

@@ -5,6 +5,50 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+namespace {
+
+// Edits (insertions, deletions, substitutions, swaps of neighbours) that turn one word into
+// the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// "unknown key 'color' (did you mean 'colour'?)" when a known key is a slip or two away (and
+// not most of the word), else the list of the known keys.
+std::string UnknownKey(const std::string& key, std::initializer_list<std::string_view> known) {
+  std::string_view closest;
+  std::size_t closestDistance = std::numeric_limits<std::size_t>::max();
+  for (const std::string_view candidate : known) {
+    const std::size_t distance = EditDistance(key, candidate);
+    if (distance < closestDistance) {
+      closest = candidate;
+      closestDistance = distance;
+    }
+  }
+  if (closestDistance <= 2 && 2 * closestDistance < closest.size()) {
+    return "unknown key '" + key + "' (did you mean '" + std::string(closest) + "'?)";
+  }
+  std::string list;
+  for (const std::string_view candidate : known) {
+    list += (list.empty() ? "" : ", ") + std::string(candidate);
+  }
+  return "unknown key '" + key + "' (" + list + ")";
+}
+
+}  // namespace
+
 DescriptionValue::DescriptionValue(const nlohmann::json& value, const std::string& fileName)
     : DescriptionValue(value, {}, fileName) {}
 
@@ -24,7 +68,7 @@ void DescriptionValue::RequireOnlyKeys(std::initializer_list<std::string_view> k
   if (!value_->is_object()) Fail("expected an object");
   for (const auto& [key, member] : value_->items()) {
     if (std::find(known.begin(), known.end(), key) == known.end()) {
-      Fail("unknown key '" + key + "'");
+      Fail(UnknownKey(key, known));
     }
   }
 }

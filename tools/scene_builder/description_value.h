@@ -29,7 +29,8 @@ class DescriptionValue {
   bool IsNumber() const;
   bool IsText() const;
 
-  // The members of an object, by key; any other key is a mistake (most often a misspelt one).
+  // The members of an object, by key; any other key is a mistake (most often a misspelt one, so
+  // the message suggests the known key it is closest to).
   void RequireOnlyKeys(std::initializer_list<std::string_view> known) const;
   std::optional<DescriptionValue> Find(std::string_view key) const;
   DescriptionValue Get(std::string_view key) const;  // fails when the key is missing

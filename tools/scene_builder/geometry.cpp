@@ -45,11 +45,36 @@ void RequireSegments(int segments, int minimum, const char* what) {
 
 }  // namespace
 
+std::vector<Geometry> SplitForIndices(const Geometry& geometry) {
+  if (geometry.vertices.size() <= kMaxIndexedVertices) return {geometry};
+  std::vector<Geometry> pieces(1);
+  // Where each vertex went in the current piece, valid where its stamp is the piece's number.
+  std::vector<std::uint32_t> placed(geometry.vertices.size());
+  std::vector<std::size_t> stamp(geometry.vertices.size(), 0);
+  for (std::size_t i = 0; i + 3 <= geometry.indices.size(); i += 3) {
+    const auto isNew = [&](std::uint32_t v) { return stamp.at(v) != pieces.size(); };
+    const std::size_t added =
+        std::count_if(geometry.indices.begin() + i, geometry.indices.begin() + i + 3, isNew);
+    if (pieces.back().vertices.size() + added > kMaxIndexedVertices) pieces.emplace_back();
+    Geometry& piece = pieces.back();
+    for (std::size_t corner = i; corner < i + 3; ++corner) {
+      const std::uint32_t v = geometry.indices[corner];
+      if (isNew(v)) {
+        stamp[v] = pieces.size();
+        placed[v] = static_cast<std::uint32_t>(piece.vertices.size());
+        piece.vertices.push_back(geometry.vertices[v]);
+      }
+      piece.indices.push_back(placed[v]);
+    }
+  }
+  return pieces;
+}
+
 void WriteGeometry(ObjectRecordWriter& record, const Geometry& geometry) {
   const std::size_t triangles = geometry.indices.size() / 3;
   const std::size_t listBytes = triangles * 3 * sizeof(SceneVertex);
   const std::size_t indexedBytes = geometry.vertices.size() * sizeof(SceneVertex) + triangles * 6;
-  if (geometry.vertices.size() <= 65536 && indexedBytes < listBytes) {
+  if (geometry.vertices.size() <= kMaxIndexedVertices && indexedBytes < listBytes) {
     record.IndexedVertices(geometry.vertices);
     std::vector<std::uint16_t> indices(geometry.indices.begin(),
                                        geometry.indices.begin() + triangles * 3);

@@ -13,6 +13,15 @@ struct Geometry {
   std::vector<std::uint32_t> indices;
 };
 
+// The most vertices that 16-bit indices reach.
+inline constexpr std::size_t kMaxIndexedVertices = 65536;
+
+// The mesh in pieces of at most kMaxIndexedVertices vertices each, so that every piece can be
+// written indexed: the triangles in their order, a new piece started where the next triangle
+// would bring in one vertex too many (vertices on a seam are copied into both pieces). A mesh
+// of no more vertices is its own one piece.
+std::vector<Geometry> SplitForIndices(const Geometry& geometry);
+
 // Writes the mesh's chunks: indexed (chunks -3 and -2) when that is smaller and every index fits
 // 16 bits, else as a plain triangle list (chunk -1).
 void WriteGeometry(ObjectRecordWriter& record, const Geometry& geometry);

@@ -1,12 +1,15 @@
 #include "tools/scene_builder/scene_description.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "scene/light.h"
+#include "scene/scene_world.h"
 #include "tools/common/file_io.h"
 #include "tools/scene_builder/description_tracks.h"
 #include "tools/scene_builder/description_value.h"
@@ -17,6 +20,9 @@ namespace {
 
 constexpr std::int32_t kAnyInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kAnyInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// Seconds; what 32-bit milliseconds hold, in whole seconds.
+constexpr std::int32_t kLongestDuration = std::numeric_limits<std::int32_t>::max() / 1000;
 
 // The subkinds the builder writes where the player does not tell them apart.
 constexpr std::int32_t kPlainSubkind = 0;
@@ -40,6 +46,20 @@ std::array<float, N> Sizes(const DescriptionValue& value) {
 
 std::int32_t Count(const std::optional<DescriptionValue>& value, std::int32_t otherwise) {
   return value ? value->Integer(kAnyInt32Min, kAnyInt32Max) : otherwise;
+}
+
+// The earliest frame time at which a key makes the scene last this many milliseconds: exactly
+// up to 2^23 ms (8 388 s); past that, float32 frames do not hold every millisecond, and the
+// scene lasts until the next one they hold (less than a millionth longer).
+float FramesLasting(std::int32_t milliseconds) {
+  float frames = static_cast<float>(milliseconds * (kSceneFrameRate / 1000.0));
+  while (SceneDuration(frames) < milliseconds) {
+    frames = std::nextafter(frames, std::numeric_limits<float>::infinity());
+  }
+  while (frames > 0 && SceneDuration(std::nextafter(frames, 0.0f)) >= milliseconds) {
+    frames = std::nextafter(frames, 0.0f);
+  }
+  return frames;
 }
 
 Geometry GeneratedShape(const DescriptionValue& mesh, const std::string& shape) {
@@ -71,17 +91,54 @@ class SceneDescriptionReader {
   explicit SceneDescriptionReader(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   SceneFileWriter Read(const DescriptionValue& description) {
-    description.RequireOnlyKeys({"materials", "objects"});
+    description.RequireOnlyKeys({"materials", "objects", "duration"});
     if (const auto materials = description.Find("materials")) {
       for (const DescriptionValue& material : materials->Items()) AddMaterial(material);
     }
     if (const auto objects = description.Find("objects")) {
       for (const DescriptionValue& object : objects->Items()) AddObject(object);
     }
+    RequireLightsTheDeviceEnables(description);
+    if (const auto duration = description.Find("duration")) {
+      LastFor(*duration);
+    } else if (scene_.Duration() == 0) {
+      description.Fail(
+          "the scene would last 0 ms, as no position, eye, target or rotation key lies after "
+          "frame 0; give it a top-level \"duration\" in seconds");
+    }
     return std::move(scene_);
   }
 
  private:
+  // Lights beyond what the device enables at once would light nothing.
+  void RequireLightsTheDeviceEnables(const DescriptionValue& description) const {
+    if (lights_.size() <= kActiveLightLimit) return;
+    description.Fail("the scene has " + std::to_string(lights_.size()) +
+                     " lights, and the player lights a scene with at most " +
+                     std::to_string(kActiveLightLimit) + " at once (the first one too many is " +
+                     lights_[kActiveLightLimit] + ")");
+  }
+
+  // Makes the scene last the given number of seconds: a record that the player places nowhere,
+  // with one key at the frame that ends the scene, holds it until then.
+  void LastFor(const DescriptionValue& duration) {
+    const double seconds = duration.PositiveNumber();
+    const double milliseconds = std::round(seconds * 1000);
+    if (milliseconds < 1 || milliseconds > kLongestDuration * 1000.0) {
+      duration.Fail("must be 0.001 to " + std::to_string(kLongestDuration) + " seconds");
+    }
+    const auto wanted = static_cast<std::int32_t>(milliseconds);
+    const std::int32_t own = scene_.Duration();
+    if (own > wanted) {
+      duration.Fail("the scene's keys last " + std::to_string(own) + " ms, longer than " +
+                    std::to_string(wanted) + " ms");
+    }
+    if (own == wanted) return;
+    ObjectRecordWriter timer(MakeObjectHeader(kTargetKind, kPlainSubkind));
+    timer.PositionKeys({{FramesLasting(wanted), VectorKeyRecord{}}});
+    scene_.objects.push_back(std::move(timer));
+  }
+
   void AddMaterial(const DescriptionValue& material) {
     material.RequireOnlyKeys(
         {"name", "diffuse", "ambient", "specular", "emissive", "power", "texture"});
@@ -157,17 +214,22 @@ class SceneDescriptionReader {
     type.Fail("unknown type '" + kind + "' (mesh, camera, point, spot, flare)");
   }
 
+  // One record for each piece of the mesh (see SplitForIndices), all placed and lit alike.
   void AddMesh(const DescriptionValue& object) {
     object.RequireOnlyKeys({"type", "mesh", "material", "colour", "position", "rotation", "scale"});
-    ObjectRecordWriter record(MakeObjectHeader(kMeshKind, kPlainSubkind));
-    WriteGeometry(record, ReadMesh(object.Get("mesh")));
+    ObjectHeader header = MakeObjectHeader(kMeshKind, kPlainSubkind);
+    const Geometry geometry = ReadMesh(object.Get("mesh"));
     if (const auto material = object.Find("material")) {
-      record.header().materialNumber = MaterialNumber(*material);
+      header.materialNumber = MaterialNumber(*material);
     }
-    WriteColorAndPosition(object, record);
-    if (const auto rotation = object.Find("rotation")) WriteRotationTrack(*rotation, record);
-    if (const auto scale = object.Find("scale")) WriteScaleTrack(*scale, record);
-    scene_.objects.push_back(std::move(record));
+    for (const Geometry& piece : SplitForIndices(geometry)) {
+      ObjectRecordWriter record(header);
+      WriteGeometry(record, piece);
+      WriteColorAndPosition(object, record);
+      if (const auto rotation = object.Find("rotation")) WriteRotationTrack(*rotation, record);
+      if (const auto scale = object.Find("scale")) WriteScaleTrack(*scale, record);
+      scene_.objects.push_back(std::move(record));
+    }
   }
 
   void AddCamera(const DescriptionValue& object) {
@@ -185,6 +247,7 @@ class SceneDescriptionReader {
     } else {
       object.RequireOnlyKeys({"type", "colour", "position", "link"});
     }
+    lights_.push_back(object.place());
     ObjectRecordWriter record(spot ? MakeObjectHeader(kSpotLightKind, kPlainSubkind)
                                    : MakeObjectHeader(kFlareOrPointLightKind, kPointLightSubkind));
     WriteColorAndPosition(object, record);
@@ -232,6 +295,7 @@ class SceneDescriptionReader {
   SceneFileWriter scene_;
   std::map<std::string, std::int32_t> materialNames_;
   std::map<std::int32_t, std::string> spotLinks_;  // the place of the spot light with each link
+  std::vector<std::string> lights_;                // the places of the lights, in order
   std::int32_t spots_ = 0;
 };
 

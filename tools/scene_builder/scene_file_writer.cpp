@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "scene/scene_world.h"
+
 namespace {
 
 template <typename T>
@@ -46,11 +48,13 @@ void ObjectRecordWriter::Keys(std::int32_t tag, const std::vector<Timed<Key>>& k
 
 void ObjectRecordWriter::PositionKeys(const std::vector<Timed<VectorKeyRecord>>& keys) {
   header_.positionKeyCount = static_cast<std::int32_t>(keys.size());
+  lastPositionTime_ = keys.empty() ? 0 : keys.back().time;
   Keys(kPositionKeysChunk, keys);
 }
 
 void ObjectRecordWriter::RotationKeys(const std::vector<Timed<RotationKeyRecord>>& keys) {
   header_.rotationKeyCount = static_cast<std::int32_t>(keys.size());
+  lastRotationTime_ = keys.empty() ? 0 : keys.back().time;
   Keys(kRotationKeysChunk, keys);
 }
 
@@ -75,6 +79,12 @@ std::vector<std::uint8_t> SceneFileWriter::Bytes() const {
     out.insert(out.end(), object.chunks().begin(), object.chunks().end());
   }
   return out;
+}
+
+std::int32_t SceneFileWriter::Duration() const {
+  float latest = 0;
+  for (const auto& object : objects) latest = std::max(latest, object.LatestKeyTime());
+  return SceneDuration(latest);
 }
 
 ObjectHeader MakeObjectHeader(std::int32_t kind, std::int32_t subkind) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,10 @@ class ObjectRecordWriter {
   // A bare tag, as a chunk without a payload.
   void Tag(std::int32_t tag);
 
+  // The later of the last position key's and the last rotation key's frame (0 without keys),
+  // which is what the record adds to the scene's duration.
+  float LatestKeyTime() const { return std::max(lastPositionTime_, lastRotationTime_); }
+
   ObjectHeader& header() { return header_; }
   const ObjectHeader& header() const { return header_; }
   const std::vector<std::uint8_t>& chunks() const { return chunks_; }
@@ -39,6 +44,8 @@ class ObjectRecordWriter {
 
   ObjectHeader header_;
   std::vector<std::uint8_t> chunks_;
+  float lastPositionTime_ = 0;
+  float lastRotationTime_ = 0;
 };
 
 // A whole scene file: the header, the material table and the object records.
@@ -47,6 +54,8 @@ struct SceneFileWriter {
   std::vector<ObjectRecordWriter> objects;
 
   std::vector<std::uint8_t> Bytes() const;
+  // How long the scene lasts in the player, in milliseconds.
+  std::int32_t Duration() const;
 };
 
 // A header of the kind with every count 0, no material, white and an angle of 45 degrees.

@@ -22,6 +22,12 @@ std::vector<SceneSummary::Object> Objects(
   return out;
 }
 
+// The keys a camera track moves between: a track of one key holds it at all times, as a
+// constant does, and has none.
+std::int32_t MovingKeys(const KeyTrack& track) {
+  return track.KeyCount() > 1 ? track.KeyCount() : 0;
+}
+
 void ObjectsText(std::ostringstream& out, const char* pass,
                  const std::vector<SceneSummary::Object>& objects) {
   out << pass << " objects: " << objects.size() << "\n";
@@ -59,9 +65,9 @@ SceneSummary SummariseScene(const std::vector<std::uint8_t>& bytes) {
   }
   summary.opaque = Objects(world.opaqueObjects());
   summary.blended = Objects(world.blendedObjects());
-  summary.eyeKeys = world.eyeTrack().KeyCount();
-  summary.targetKeys = world.targetTrack().KeyCount();
-  summary.fovKeys = world.fieldOfViewTrack().KeyCount();
+  summary.eyeKeys = MovingKeys(world.eyeTrack());
+  summary.targetKeys = MovingKeys(world.targetTrack());
+  summary.fovKeys = MovingKeys(world.fieldOfViewTrack());
   return summary;
 }
 

@@ -24,6 +24,7 @@ struct SceneSummary {
   std::vector<Light> lights;
   std::vector<Object> opaque;
   std::vector<Object> blended;
+  // The keys each camera track moves between; a constant, or a single key, has none.
   std::int32_t eyeKeys = 0;
   std::int32_t targetKeys = 0;
   std::int32_t fovKeys = 0;

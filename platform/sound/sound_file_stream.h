@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The libraries' own types, declared here so that includers need neither library's headers.
+struct sf_private_tag;    // libsndfile's SNDFILE
+struct _SDL_AudioStream;  // SDL's SDL_AudioStream
+
+// A sound file decoded as it is played: libsndfile reads it a block at a time and SDL's
+// resampler turns each block into 44 100 Hz 16-bit stereo, keeping at most two of the file's
+// channels. Besides the open file only one block (32 KB, whatever the channel count) and what
+// the resampler holds are in memory, whatever the length of the sound.
+class SoundFileStream {
+ public:
+  static constexpr std::uint32_t kOutputRate = 44100;
+  static constexpr int kOutputChannels = 2;
+  // The highest rate taken: beyond the rates sound is recorded at, a file's claim would make
+  // every output block decode millions of frames.
+  static constexpr int kMaxRate = 384000;
+
+  // Reads the file's headers only; null when it is not a regular file, not sound that
+  // libsndfile decodes, or claims a rate or channel count outside what plays.
+  static std::unique_ptr<SoundFileStream> Open(const std::string& file);
+  ~SoundFileStream();
+  SoundFileStream(const SoundFileStream&) = delete;
+  SoundFileStream& operator=(const SoundFileStream&) = delete;
+
+  // Decodes the next frames into out (interleaved stereo), at most a million at a time; fewer
+  // than asked only at the end of the sound or where the file is damaged, which ends it.
+  std::uint32_t Read(std::int16_t* out, std::uint32_t frames);
+  // Goes on from this output frame of the sound (the preview's seek); past its end the sound
+  // has ended.
+  void Seek(std::uint64_t frame);
+
+ private:
+  SoundFileStream(sf_private_tag* file, int channels, int rate, _SDL_AudioStream* resampler);
+  // Hands the resampler the next block of the file, or its end.
+  void Feed();
+  // Hands the resampler this many frames of the block, their channels past the second dropped.
+  bool Put(std::size_t frames);
+
+  sf_private_tag* file_;
+  int channels_;  // the file's, of which the first two are kept
+  int rate_;      // the file's
+  _SDL_AudioStream* resampler_;
+  std::size_t blockFrames_;
+  std::vector<float> block_;    // one block of the file's frames, all its channels
+  std::uint64_t decoded_ = 0;   // frames of the file handed to the resampler
+  std::uint64_t produced_ = 0;  // output frames read
+  std::uint64_t length_ = 0;    // output frames in all, known once the file has ended
+  bool ended_ = false;
+};
