@@ -37,13 +37,15 @@ class RunningPreview {
     if (thread_.joinable()) Quit();
   }
 
-  // Presses S and returns the picture it wrote, or empty after a few seconds without one.
+  // Presses S and returns the picture it wrote, or empty after several seconds without one. A
+  // key pressed while the window is still coming up may be lost, so it is pressed again.
   std::string Snapshot(std::int32_t time) {
     const std::string path = snapshots_ + "/frame_" + Padded(time) + ".png";
     fs::remove(path);
-    if (!PressIn(kTitle, "s")) return {};
-    for (int i = 0; i < 100 && !fs::exists(path); ++i) std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(50ms);  // written whole before it is renamed into place
+    for (int attempt = 0; attempt < 10 && !fs::exists(path); ++attempt) {
+      if (!PressIn(kTitle, "s")) return {};
+      for (int i = 0; i < 20 && !fs::exists(path); ++i) std::this_thread::sleep_for(50ms);
+    }
     return fs::exists(path) ? path : std::string();
   }
 
@@ -128,8 +130,9 @@ TEST_F(PreviewTest, ASeekDrawsWhatTheCaptureDraws) {
                 "1400  show    3 1\n");
   RunningPreview preview(show, {"--from", "1700", "--paused", "--size", "320x240"}, snapshots);
   const std::string previewed = preview.Snapshot(1700);
-  ASSERT_FALSE(previewed.empty());
-  EXPECT_EQ(preview.Quit().exitStatus, 0);
+  const ProcessResult previewRun = preview.Quit();
+  ASSERT_FALSE(previewed.empty()) << previewRun.errors;
+  EXPECT_EQ(previewRun.exitStatus, 0);
 
   const std::string captured = dir.path() + "/captured";
   const ProcessResult capture = RunProcess({BuiltProgram("demo-capture"), "--dir", show, "--at",

@@ -27,8 +27,9 @@ void WriteSmallShow(const std::string& folder) {
   WriteShowText(folder, "textures.txt",
                 "pictures/red.bmp    0  0  0  0\n"
                 "pictures/green.bmp  1  0  0  0\n");
-  WriteShowText(folder, "box.scene.json",
-                R"({"objects": [{"type": "mesh", "mesh": {"obj": "models/tri.obj"}}]})");
+  WriteShowText(
+      folder, "box.scene.json",
+      R"({"duration": 1, "objects": [{"type": "mesh", "mesh": {"obj": "models/tri.obj"}}]})");
   WriteShowText(folder, "models/tri.obj", "v 0 0 0\nv 2 0 0\nv 0 2 0\nf 1 2 3\n");
   WriteShowText(folder, "credits.txt", "Made\r\nby us\r\n");
   for (const auto& [name, colour] : {std::pair{"red", 0xFF0000u}, std::pair{"green", 0x00FF00u}}) {
