@@ -32,8 +32,8 @@ void WriteSmallShow(const std::string& folder) {
       R"({"duration": 1, "objects": [{"type": "mesh", "mesh": {"obj": "models/tri.obj"}}]})");
   WriteShowText(folder, "models/tri.obj", "v 0 0 0\nv 2 0 0\nv 0 2 0\nf 1 2 3\n");
   WriteShowText(folder, "credits.txt", "Made\r\nby us\r\n");
-  for (const auto& [name, colour] : {std::pair{"red", 0xFF0000u}, std::pair{"green", 0x00FF00u}}) {
-    const auto bmp = Bmp24(64, 64, [colour](int, int) { return colour; });
+  for (const auto& [name, color] : {std::pair{"red", 0xFF0000u}, std::pair{"green", 0x00FF00u}}) {
+    const auto bmp = Bmp24(64, 64, [color](int, int) { return color; });
     WriteShowText(folder, std::string("pictures/") + name + ".bmp",
                   std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
   }

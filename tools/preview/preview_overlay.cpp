@@ -28,9 +28,9 @@ void PreviewOverlay::Draw(IDirect3DSurface8* back, IDirect3DSurface8* depth,
   LONG top = 4;
   for (const std::string& line : lines) {
     // A shadow one pixel down and right keeps the text readable on any picture.
-    for (const auto& [offset, colour] : {std::pair{LONG{1}, kShadow}, std::pair{LONG{0}, kText}}) {
+    for (const auto& [offset, color] : {std::pair{LONG{1}, kShadow}, std::pair{LONG{0}, kText}}) {
       RECT rect{6 + offset, top + offset, 4096, top + offset + kLineHeight};
-      font_->DrawTextA(line.c_str(), static_cast<INT>(line.size()), &rect, DT_SINGLELINE, colour);
+      font_->DrawTextA(line.c_str(), static_cast<INT>(line.size()), &rect, DT_SINGLELINE, color);
     }
     top += kLineHeight;
   }

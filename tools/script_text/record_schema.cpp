@@ -30,7 +30,7 @@ const std::array<std::span<const ParamMeaning>, 9> kCommands = {std::span<const 
 
 constexpr ParamMeaning kDeformTarget[] = {{"source", R::kSlot}, {"duration", R::kMilliseconds}};
 constexpr ParamMeaning kFade[] = {
-    {"colour", R::kColour}, {"reverse", R::kFlag}, {"duration", R::kMilliseconds}};
+    {"colour", R::kColor}, {"reverse", R::kFlag}, {"duration", R::kMilliseconds}};
 constexpr ParamMeaning kImage[] = {{"picture", R::kTexture}, {"duration", R::kMilliseconds}};
 constexpr ParamMeaning kDuration[] = {{"duration", R::kMilliseconds}};
 constexpr ParamMeaning kScroll[] = {
@@ -46,9 +46,9 @@ struct EffectSchema {
   std::span<const ParamMeaning> settings;  // by number
 };
 
-constexpr ParamMeaning kSceneSettings[] = {{"wireframe", R::kFlag},    {"clear colour", R::kColour},
-                                           {"fog colour", R::kColour}, {"fog start", R::kNumber},
-                                           {"specular", R::kFlag},     {"fog mode", R::kNumber}};
+constexpr ParamMeaning kSceneSettings[] = {{"wireframe", R::kFlag},   {"clear colour", R::kColor},
+                                           {"fog colour", R::kColor}, {"fog start", R::kNumber},
+                                           {"specular", R::kFlag},    {"fog mode", R::kNumber}};
 
 constexpr EffectSchema kEffects[] = {
     {"DeformTarget", kDeformTarget, {}},

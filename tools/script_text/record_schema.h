@@ -11,7 +11,7 @@
 enum class ParamRole {
   kNumber,        // an integer used as it is
   kMilliseconds,  // a time or a duration
-  kColour,        // 0xAARRGGBB
+  kColor,         // 0xAARRGGBB
   kFlag,          // 0 is off, anything else on
   kReal,          // read by its real view
   kLayer,         // 0 to 7

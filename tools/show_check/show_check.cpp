@@ -30,7 +30,7 @@ std::string Hex(std::int32_t value) {
 
 std::string ValueText(const Param& param, ParamRole role) {
   switch (role) {
-    case ParamRole::kColour:
+    case ParamRole::kColor:
       return Hex(param.integer);
     case ParamRole::kReal:
       return FormatReal(param.real);
