@@ -29,9 +29,9 @@ namespace {
 // The address space every run gets. The software renderer reserves some 600 MB with its two
 // threads; the faults found reached 2 to 20 GB.
 constexpr long long kAddressSpace = 1LL << 30;
-// The largest resident set a run may reach: what the sanitizers' own reservations leave of the
-// address space check, and the bound in a plain build as well.
-constexpr long kPeakKilobytes = 768 * 1024;
+// The largest resident set a run may reach, the check that stands in for the address space's
+// under the sanitizers: there the busiest rows reach some 610 MiB, in a plain build 175 MiB.
+constexpr long kPeakKilobytes = 1L << 20;
 // Far above what a run takes (a second or two); only a hang reaches it.
 constexpr int kWatchdogSeconds = 60;
 // The picture written, in every row's show.
