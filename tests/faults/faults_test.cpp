@@ -69,13 +69,6 @@ bool ShowsSystemMessage(const ProcessResult& run) {
          run.errors.find("Error loading script: ") != std::string::npos;
 }
 
-// Standard error without the warnings of the PNG library, which it prints itself about a damaged
-// picture while the texture loader goes on without it.
-std::string WithoutPngWarnings(const std::string& errors) {
-  static const std::regex kPngLine("libpng [^\n]*\n");
-  return std::regex_replace(errors, kPngLine, "");
-}
-
 // A whole show of demo-capture at one frame a second of show time, writing only the picture at
 // 70 s, in the last fade of the bundled show.
 ProcessResult CaptureShow(const std::string& folder, const std::string& out) {
@@ -184,17 +177,16 @@ TEST(DamagedArchiveTest, EveryRunEndsWithALoadMessageOrPlays) {
     SCOPED_TRACE(damages[i].what + " (seed " + std::to_string(seed) + ")");
     const ProcessResult& run = runs[i].result;
     ASSERT_EQ(Misbehaviour(run), "") << run.errors;
-    const std::string messages = WithoutPngWarnings(run.errors);
     if (run.exitStatus == 0) {
       // Damage that the loaders do not notice leaves a show that plays silently: to its end, or
       // shorter when the timeline itself was lost.
-      EXPECT_EQ(messages, "");
+      EXPECT_EQ(run.errors, "");
       ++outcomes[runs[i].played ? "played to the end" : "ended early without a message"];
     } else {
       EXPECT_EQ(run.exitStatus, 1);
-      EXPECT_TRUE(std::regex_match(messages, kLoadFailure)) << run.errors;
-      ++outcomes[std::regex_replace(messages.substr(0, messages.size() - 1), std::regex("-?[0-9]+"),
-                                    "N")];
+      EXPECT_TRUE(std::regex_match(run.errors, kLoadFailure)) << run.errors;
+      ++outcomes[std::regex_replace(run.errors.substr(0, run.errors.size() - 1),
+                                    std::regex("-?[0-9]+"), "N")];
     }
   }
   std::cout << damages.size() << " damaged archives:\n";
