@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (clang, libFuzzer, ASan and UBSan) and runs each for its share of
-# SECONDS. Seeds: fuzz/seeds/<target>/ in the tree, plus what fuzz/seeds.sh <target> DIR
+# SECONDS. Seeds: fuzz/corpus/<target>/ in the tree, plus what fuzz/seeds.sh <target> DIR
 # writes (from the reference archives beside the checkout and the bundled show in build/). The
 # corpus grows in build-fuzz/corpus/<target>/ from run to run. Findings land in
 # build-fuzz/findings/<target>/ and make the run fail.
@@ -22,7 +22,7 @@ for target in "${targets[@]}"; do
   work="$root/build-fuzz/corpus/$name"
   findings="$root/build-fuzz/findings/$name"
   mkdir -p "$work" "$findings"
-  [[ -d "$root/fuzz/seeds/$name" ]] && cp -n "$root/fuzz/seeds/$name"/* "$work"/ 2>/dev/null || true
+  [[ -d "$root/fuzz/corpus/$name" ]] && cp -n "$root/fuzz/corpus/$name"/* "$work"/ 2>/dev/null || true
   "$root/fuzz/seeds.sh" "$name" "$work"
   echo "== $name: ${share}s"
   if ! "$target" "$work" -max_total_time="$share" -rss_limit_mb=2048 -timeout=10 \

@@ -19,7 +19,7 @@ void SceneMaterial::SetFrom(const MaterialRecord& record) {
   material_.Specular = Opaque(record.specular);
   material_.Emissive = Opaque(record.emissive);
   material_.Power = record.power;
-  texture_ = TextureLibrary::Instance().FindByIndex(record.textureNumber);
+  texture_ = nullptr;
 }
 
 void SceneMaterial::Apply(Display& display) const {

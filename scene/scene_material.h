@@ -10,7 +10,8 @@ class SceneMaterial {
  public:
   // Diffuse and ambient the colour, nothing else, no texture.
   explicit SceneMaterial(const D3DCOLORVALUE& colour);
-  // Replaces every field from a material record of the scene file.
+  // Replaces every field from a material record of the scene file but its texture, which the
+  // record names by its number in the texture library: SetTexture gives it.
   void SetFrom(const MaterialRecord& record);
   void SetTexture(const TextureEntry* entry) { texture_ = entry; }
   // A texture whose blend mode is not 0 puts its object in the blended pass.

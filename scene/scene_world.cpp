@@ -146,7 +146,7 @@ void SceneWorld::Place(Record& record, float flareSize) {
     case kFlareOrPointLightKind:
       if (subkind == kFlareSubkind) {
         SceneMaterial material(record.colour);
-        material.SetTexture(TextureLibrary::Instance().FindByName("flare.bmp"));
+        if (textures_) material.SetTexture(textures_->FindByName("flare.bmp"));
         auto flare = std::make_unique<Flare>(record.tracks.position, flareSize, material);
         (flare->IsOpaque() ? opaque_ : blended_).push_back(std::move(flare));
       } else {
@@ -179,7 +179,9 @@ void SceneWorld::PlaceMesh(Record& record) {
   SceneMaterial material(record.colour);
   const std::int32_t number = record.header.materialNumber;
   if (number >= 0 && number < static_cast<std::int32_t>(materials_.size())) {
-    material.SetFrom(materials_[static_cast<std::size_t>(number)]);
+    const MaterialRecord& materialRecord = materials_[static_cast<std::size_t>(number)];
+    material.SetFrom(materialRecord);
+    if (textures_) material.SetTexture(textures_->FindByIndex(materialRecord.textureNumber));
   }
   std::unique_ptr<Mesh> mesh;
   if (!record.vertices.empty()) {
@@ -201,7 +203,7 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
   const float frameTime = static_cast<float>(elapsed) * frameRate_ * 0.001f;
   SceneMatrixStack().LoadIdentity();
   RenderTargets::Instance().Select(slot, clearColour);
-  IDirect3DDevice8* device = display_.device();
+  IDirect3DDevice8* device = display_->device();
   device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   SetRenderStates();
   if (fogEnd > 0) SetFog();
@@ -218,7 +220,7 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
   }
   SetupCamera(frameTime, fogEnd > 0 ? fogEnd : kMaxRange);
   for (std::size_t i = 0; i < lights_.size(); ++i) {
-    lights_[i]->Apply(frameTime, static_cast<DWORD>(i), display_);
+    lights_[i]->Apply(frameTime, static_cast<DWORD>(i), *display_);
   }
   DrawObjects(frameTime);
   if (wireframe) {
@@ -230,7 +232,7 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
 }
 
 void SceneWorld::SetRenderStates() {
-  IDirect3DDevice8* device = display_.device();
+  IDirect3DDevice8* device = display_->device();
   device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
   device->SetRenderState(D3DRS_SHADEMODE, specular ? D3DSHADE_PHONG : D3DSHADE_GOURAUD);
@@ -241,7 +243,7 @@ void SceneWorld::SetRenderStates() {
 }
 
 void SceneWorld::SetFog() {
-  IDirect3DDevice8* device = display_.device();
+  IDirect3DDevice8* device = display_->device();
   device->SetRenderState(D3DRS_FOGENABLE, TRUE);
   device->SetRenderState(D3DRS_FOGCOLOR, fogColour);
   device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
@@ -255,12 +257,12 @@ void SceneWorld::SetFog() {
 }
 
 void SceneWorld::DrawObjects(float frameTime) {
-  for (auto& object : opaque_) object->Draw(frameTime, display_);
+  for (auto& object : opaque_) object->Draw(frameTime, *display_);
   if (blended_.empty()) return;
-  IDirect3DDevice8* device = display_.device();
+  IDirect3DDevice8* device = display_->device();
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-  for (auto& object : blended_) object->Draw(frameTime, display_);
+  for (auto& object : blended_) object->Draw(frameTime, *display_);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
@@ -270,7 +272,7 @@ void SceneWorld::SetupCamera(float frameTime, float farPlane) {
   D3DXVECTOR3 target = target_.Evaluate(frameTime);
   if (target.x == eye.x && target.y == eye.y && target.z == eye.z) target.y += 1.0f;
   const D3DXVECTOR3 up{0, 0, 1};
-  IDirect3DDevice8* device = display_.device();
+  IDirect3DDevice8* device = display_->device();
   D3DXMATRIX view;
   D3DXMatrixLookAtRH(&view, &eye, &target, &up);
   device->SetTransform(D3DTS_VIEW, &view);

@@ -12,6 +12,7 @@
 #include "scene/mesh.h"
 #include "scene/scene_file.h"
 #include "scene/scene_object.h"
+#include "textures/texture_library.h"
 
 // One animated 3D scene as read from its scene file: the camera's tracks, the lights in file
 // order (their device indices) and the objects of the opaque and the blended pass, with the
@@ -26,7 +27,11 @@ class SceneWorld {
       : SceneWorld(display, {display.device(), display.softwareVertexProcessing()}) {}
   // Buffers on a device of its own: for reading scenes without drawing them.
   SceneWorld(Display& display, const BufferDevice& buffers)
-      : display_(display), buffers_(buffers) {}
+      : display_(&display), textures_(&TextureLibrary::Instance()), buffers_(buffers) {}
+  // Reads scenes without a display or the texture library, so that materials have no texture;
+  // SetupCamera and Render are not to be called.
+  explicit SceneWorld(const BufferDevice& buffers)
+      : display_(nullptr), textures_(nullptr), buffers_(buffers) {}
 
   // Reads a scene file from the reader's position, building every object as its record is read.
   // Throws the failure's text: "Damaged data" for anything short or inconsistent (a count beyond
@@ -69,7 +74,8 @@ class SceneWorld {
   void SetFog();
   void DrawObjects(float frameTime);
 
-  Display& display_;
+  Display* display_;
+  TextureLibrary* textures_;
   BufferDevice buffers_;
   VectorTrack eye_{D3DXVECTOR3{0, 0, 0}};
   VectorTrack target_{D3DXVECTOR3{0, 0, 0}};

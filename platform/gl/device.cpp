@@ -210,6 +210,10 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
                       GL_LINEAR);
     SDL_GL_SwapWindow(window_->handle());
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  } else {
+    // Nothing shows a hidden window's frames, so nothing else would wait for their drawing: a
+    // capture stepping over frames it does not read would queue ever more of it in the driver.
+    glFinish();
   }
   if (pacer_) pacer_->WaitForRetrace();
   if (auto* trace = DrawTrace::Active()) trace->FrameEnd();

@@ -295,6 +295,64 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
   }
 }
 
+// The last drawing of every frame goes to slot 1 (layer 0 is drawn last), over a red back
+// buffer: the capture still takes the back buffer, in pictures and in a video.
+TEST(CaptureVideo, TheBackBufferWhateverTargetWasSelectedLast) {
+  const TempDir show;
+  WriteShow(show,
+            "0 target-create 1 64 64\n"
+            "0 effect \"Fade\" 0 1 0 0xFF0000 1 1000000\n"
+            "0 effect \"Fade\" 0 0 1 0x00FF00 1 1000000\n");
+  const bool ffmpeg = HaveProgram("ffmpeg") && HaveProgram("ffprobe");
+  for (const bool video : {false, true}) {
+    SCOPED_TRACE(video ? "video" : "pictures");
+    if (video && !ffmpeg) continue;
+    const TempDir out;
+    const std::string file = out.path() + (video ? "/show.mp4" : "/frame_0000080.png");
+    const ProcessResult run =
+        video ? CaptureVideo(show.path(), file, {"--to", "200"})
+              : RunProcess({BuiltProgram("demo-capture"), "--dir", show.path(), "--size", "160x120",
+                            "--at", "80", "--out", out.path()});
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    if (video) {
+      const std::vector<std::uint32_t> colours = MiddlePixels(file, 160, 120);
+      ASSERT_EQ(colours.size(), 6u);
+      for (const std::uint32_t colour : colours) EXPECT_TRUE(Near(colour, 0xFF0000)) << colour;
+    } else {
+      EXPECT_TRUE(Near(PngPixel(file, 80, 60), 0xFF0000)) << std::hex << PngPixel(file, 80, 60);
+      EXPECT_TRUE(Near(PngPixel(file, 159, 104), 0xFF0000));
+    }
+  }
+}
+
+// SDL's disk driver would write whatever a sound device played into a file.
+TEST(CaptureVideo, OpensNoSoundDevice) {
+  const TempDir show;
+  WriteShow(show, kFadeShow);
+  const TempDir out;
+  const std::string sound = out.path() + "/sound.raw";
+  const ProcessResult run = RunProcess(
+      {"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound, BuiltProgram("demo-capture"),
+       "--dir", show.path(), "--size", "160x120", "--at", "100", "--out", out.path() + "/frames"});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(sound));
+}
+
+// A picture's path that is a link gets the picture at the link's target; the link stays.
+TEST(CaptureVideo, PicturesFollowLinks) {
+  const TempDir show;
+  WriteShow(show, kFadeShow);
+  const TempDir out;
+  const std::string target = out.Write("kept.png", {1, 2, 3});
+  std::filesystem::create_symlink(target, out.path() + "/frame_0000100.png");
+  const ProcessResult run = RunProcess({BuiltProgram("demo-capture"), "--dir", show.path(),
+                                        "--size", "160x120", "--at", "100", "--out", out.path()});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_TRUE(std::filesystem::is_symlink(out.path() + "/frame_0000100.png"));
+  EXPECT_TRUE(Near(PngPixel(target, 80, 60), 0xFF0000));
+  EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"frame_0000100.png", "kept.png"}));
+}
+
 TEST(CaptureVideo, MistakesInTheCommandLine) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--video", "a.mp4", "--at", "100"}, "--at does not combine with --video"},
@@ -302,6 +360,7 @@ TEST(CaptureVideo, MistakesInTheCommandLine) {
       {{"--video", "a.mp4", "--out", "frames"}, "give --out or --video"},
       {{}, "give --out or --video"},
       {{"--no-write", "--out", "frames"}, "--no-write takes neither --out nor --video"},
+      {{"--out", "frames", "--from", "500", "--to", "100"}, "--from 500 is after --to 100"},
   };
   for (const auto& [arguments, expected] : cases) {
     std::vector<std::string> command = {BuiltProgram("demo-capture")};
@@ -357,6 +416,25 @@ TEST(CaptureVideo, AFailureLeavesNothingHalfWritten) {
               (std::vector<std::string>{"earlier.mp4", "earlier.nosuchformat", "folder"}));
     EXPECT_EQ(ReadWholeFile(out.path() + "/earlier.nosuchformat"),
               (std::vector<std::uint8_t>{1, 2, 3}));
+  }
+}
+
+// The show's archive and its music are inputs: a video is not written over them.
+TEST(CaptureVideo, TheShowsOwnFilesAreNotReplaced) {
+  if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const TempDir show;
+  WriteShow(show, std::string(kFadeShow) + std::string(kMusic));
+  const std::string music = show.Write("tone.wav", {1, 2, 3});
+  for (const std::string& file : {show.path() + "/demo.dat", music}) {
+    SCOPED_TRACE(file);
+    const std::vector<std::uint8_t> before = ReadWholeFile(file);
+    const ProcessResult run = CaptureVideo(show.path(), file, {"--to", "200"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("cannot write " + file + ": it is one of the inputs"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(ReadWholeFile(file), before);
+    EXPECT_EQ(Names(show.path()), (std::vector<std::string>{"demo.dat", "tone.wav"}));
   }
 }
 

@@ -33,9 +33,11 @@ TEST(Show, ArchiveListsAndDumpsCleanly) {
   // Every entry unpacks with its CRC accepted, as the player would read it.
   const ProcessResult listed = RunProcess({BuiltProgram("demotool"), "list", kArchive});
   EXPECT_EQ(listed.exitStatus, 0) << listed.errors;
+  const TempDir folder;
+  const std::string extractedFile = folder.path() + "/entry";
   for (const auto& [name, entry] : archive->directory()) {
     const ProcessResult extracted =
-        RunProcess({BuiltProgram("demotool"), "extract", kArchive, name, "-o", "/dev/null"});
+        RunProcess({BuiltProgram("demotool"), "extract", kArchive, name, "-o", extractedFile});
     EXPECT_EQ(extracted.exitStatus, 0) << name << ": " << extracted.errors;
     if (name.ends_with(".scene")) {
       const ProcessResult scene =

@@ -79,6 +79,29 @@ TEST(Demotool, FailuresSayWhatAndExitOne) {
   }
 }
 
+// Reading commands need neither a screen nor a sound device: with SDL given drivers that do
+// not exist, a command that started either would fail or complain.
+TEST(Demotool, ReadingCommandsStartNoVideoOrSound) {
+  const std::string show = std::string(DEMO_BINARY_DIR) + "/show/demo.dat";
+  const std::vector<std::vector<std::string>> cases = {
+      {"list", show},
+      {"scene", "dump", show + ":hall.scene"},
+      {"scene", "dump", "--json", show + ":hall.scene"},
+      {"script", "dump", show},
+      {"script", "decompile", show},
+      {"textures", "dump", show},
+  };
+  for (std::vector<std::string> arguments : cases) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+    arguments.insert(arguments.begin(), {"env", "SDL_VIDEODRIVER=none-such",
+                                         "SDL_AUDIODRIVER=none-such", BuiltProgram("demotool")});
+    const ProcessResult result = RunProcess(arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_NE(result.output, "");
+  }
+}
+
 TEST(Demotool, HelpForTheToolAndEveryCommand) {
   const auto overview = Demotool({"--help"});
   ASSERT_EQ(overview.exitStatus, 0);

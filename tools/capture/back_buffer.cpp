@@ -2,10 +2,11 @@
 
 #include <stdexcept>
 
-BackBufferLock::BackBufferLock(IDirect3DDevice8* device) {
+BackBufferLock::BackBufferLock(const RenderTargets& targets)
+    : surface_(Ref<IDirect3DSurface8>::Share(targets.Slot(0).colourSurface.get())) {
   D3DSURFACE_DESC desc;
   D3DLOCKED_RECT locked;
-  if (FAILED(device->GetRenderTarget(surface_.Receive())) || FAILED(surface_->GetDesc(&desc)) ||
+  if (!surface_ || FAILED(surface_->GetDesc(&desc)) ||
       FAILED(surface_->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
     throw std::runtime_error("cannot read the drawn picture");
   }

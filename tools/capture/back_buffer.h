@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/render_targets.h"
 #include "platform/d3d8.h"
 #include "tools/capture/frame_sink.h"
 
-// The device's back buffer, locked for reading while this lives.
+// The back buffer (slot 0 of the render targets), locked for reading while this lives. Not the
+// device's current render target: a frame may end with an off-screen slot selected.
 class BackBufferLock {
  public:
   // Throws std::runtime_error when the back buffer cannot be read.
-  explicit BackBufferLock(IDirect3DDevice8* device);
+  explicit BackBufferLock(const RenderTargets& targets);
   BackBufferLock(const BackBufferLock&) = delete;
   BackBufferLock& operator=(const BackBufferLock&) = delete;
   ~BackBufferLock();

@@ -1,9 +1,9 @@
 #include "tools/capture/capture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -12,7 +12,6 @@
 
 #include "app/display.h"
 #include "app/frame_loop.h"
-#include "app/music.h"
 #include "app/render_targets.h"
 #include "app/start_up.h"
 #include "archive/archive.h"
@@ -26,6 +25,7 @@
 #include "tools/capture/step_clock.h"
 #include "tools/capture/timeline_outline.h"
 #include "tools/capture/video_encoder.h"
+#include "tools/common/file_io.h"
 #include "tools/common/printable.h"
 #include "tools/common/progress_bar.h"
 
@@ -39,10 +39,11 @@ TimelineOutline ReadOutline() {
 
 // Why the player could not read a music file, or empty when it can.
 std::string Unreadable(const std::string& file) {
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return "it is a folder";
-  if (::access(file.c_str(), R_OK) != 0) return std::strerror(errno);
-  return {};
+  struct stat status;
+  if (::stat(file.c_str(), &status) != 0 || ::access(file.c_str(), R_OK) != 0) {
+    return std::strerror(errno);
+  }
+  return WhyNotRegular(status);
 }
 
 // The music as ffmpeg is to open it: paths made absolute from the show's folder. A file that
@@ -58,6 +59,7 @@ std::vector<MusicSpan> ReadableMusic(std::vector<MusicSpan> music) {
       continue;
     }
     span.file = std::filesystem::absolute(span.file).string();
+    CheckInput(span.file);
     readable.push_back(std::move(span));
   }
   return readable;
@@ -111,14 +113,18 @@ int RunCapture(const CaptureOptions& options) {
   };
   const std::string out = absolute(options.out), video = absolute(options.video);
   if (!out.empty()) std::filesystem::create_directories(out, error);
+  // From the start, so that an interrupt during the start-up is noted as well (SDL would
+  // otherwise take it for a request to quit and the capture would end as if complete).
+  const Interruption interruption;
   // Opened before the show's folder is entered, and closed after the show has shut down.
   const DrawTraceFile trace(options.trace);
   std::filesystem::current_path(options.folder, error);
   if (error) throw std::runtime_error("cannot enter " + options.folder + ": " + error.message());
 
-  // Unattended: messages go to standard error only, and the music plays to no device.
+  // Unattended: messages go to standard error only. No sound device is opened: the clock steps
+  // from picture to picture, a video takes its music from the files, and the show's music
+  // commands then load nothing.
   ShowMessageBoxes(false);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   Display& display = Display::Instance();
   if (!display.InitOffScreen(options.width, options.height)) {
     throw std::runtime_error("cannot make an off-screen device of " +
@@ -131,10 +137,11 @@ int RunCapture(const CaptureOptions& options) {
     return 1;
   }
   const ShowShutDown shutDown;
-  Music::Instance().Init();
 
   CapturePlan plan(options.fps, options.at, options.from, options.to);
   const TimelineOutline outline = ReadOutline();
+  // The show's files are inputs, which no output may replace.
+  CheckInput("demo.dat");
   std::unique_ptr<FrameSink> sink;
   if (ffmpeg) {
     sink = std::make_unique<VideoEncoder>(*ffmpeg, video,
@@ -153,9 +160,8 @@ int RunCapture(const CaptureOptions& options) {
   const std::int32_t last = plan.Last().value_or(outline.lastCommand);
   ProgressBar progress(options.progress && last > 0);
   loop.onFrameDrawn = [&](std::int32_t time) {
-    if (plan.Writes(time)) sink->Write(BackBufferLock(display.device()).pixels(), time);
+    if (plan.Writes(time)) sink->Write(BackBufferLock(RenderTargets::Instance()).pixels(), time);
   };
-  const Interruption interruption;
   try {
     while (!Interruption::Requested() && !plan.Done() && loop.Pass()) {
       progress.Show(static_cast<std::uint64_t>(plan.current()), static_cast<std::uint64_t>(last));

@@ -5,7 +5,8 @@
 
 #include "tools/capture/frame_sink.h"
 
-// Writes each picture as FOLDER/frame_<MS>.png, MS zero-padded to seven digits.
+// Writes each picture as FOLDER/frame_<MS>.png, MS zero-padded to seven digits, through
+// OutputFile: a picture is replaced only once its new file is whole.
 class PngFrameWriter final : public FrameSink {
  public:
   explicit PngFrameWriter(std::string folder) : folder_(std::move(folder)) {}

@@ -8,6 +8,7 @@
 
 #include "tools/capture/capture.h"
 #include "tools/common/arguments.h"
+#include "tools/common/output_file.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ CaptureOptions Parse(Arguments& arguments) {
     options.from = static_cast<std::int32_t>(ParseNumber(*from, 0, INT32_MAX, "--from"));
   if (const auto to = arguments.Option("--to"))
     options.to = static_cast<std::int32_t>(ParseNumber(*to, 0, INT32_MAX, "--to"));
+  if (options.from && options.to && *options.from > *options.to) {
+    throw UsageError("--from " + std::to_string(*options.from) + " is after --to " +
+                     std::to_string(*options.to));
+  }
   options.out = arguments.Option("--out").value_or("");
   options.video = arguments.Option("--video").value_or("");
   options.discard = arguments.Flag("--no-write");
@@ -77,11 +82,7 @@ CaptureOptions Parse(Arguments& arguments) {
   return options;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> list(argv + 1, argv + argc);
-  Arguments arguments{std::span<const std::string_view>(list)};
+int Run(Arguments& arguments) {
   try {
     if (arguments.Flag("--help", "-h")) {
       std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
@@ -95,4 +96,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo-capture: %s\n", error.what());
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
+  const std::vector<std::string_view> list(argv + 1, argv + argc);
+  Arguments arguments{std::span<const std::string_view>(list)};
+  return FinishStandardOutput("demo-capture", Run(arguments));
 }

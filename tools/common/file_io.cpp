@@ -1,22 +1,77 @@
 #include "tools/common/file_io.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <utility>
+
+#include "tools/common/output_file.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path) {
-  throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+  throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(error));
+}
+
+class NotedInputs {
+ public:
+  void Note(const struct stat& status) {
+    const std::lock_guard lock(mutex_);
+    files_.emplace(status.st_dev, status.st_ino);
+  }
+  bool Contains(const struct stat& status) {
+    const std::lock_guard lock(mutex_);
+    return files_.count({status.st_dev, status.st_ino}) > 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::pair<dev_t, ino_t>> files_;
+};
+
+NotedInputs& Inputs() {
+  static NotedInputs inputs;
+  return inputs;
+}
+
+// Closes a descriptor when it goes.
+struct Descriptor {
+  int value;
+  ~Descriptor() { ::close(value); }
+};
+
+}  // namespace
+
+std::string WhyNotRegular(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return {};
+  if (S_ISDIR(status.st_mode)) return "is a folder";
+  if (S_ISFIFO(status.st_mode)) return "is a named pipe, not a file";
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "is a device, not a file";
+  return "is not a regular file";
+}
+
+namespace {
+
+void NoteRegularInput(const std::string& path, const struct stat& status) {
+  if (const std::string why = WhyNotRegular(status); !why.empty()) {
+    throw std::runtime_error(path + ": " + why);
+  }
+  Inputs().Note(status);
 }
 
 }  // namespace
+
+void CheckInput(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0) NoteRegularInput(path, status);
+}
+
+bool IsInput(const struct stat& status) { return Inputs().Contains(status); }
 
 bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
@@ -30,27 +85,27 @@ bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("open", path);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) Fail("read", path);
-  return bytes;
+  // Not blocking, so that opening a named pipe does not wait for a writer before it is refused.
+  const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  if (file.value < 0) Fail("open", path, errno);
+  struct stat status;
+  if (::fstat(file.value, &status) != 0) Fail("read", path, errno);
+  NoteRegularInput(path, status);
+  std::vector<std::uint8_t> bytes;
+  // The size is where reading starts; a file that grows meanwhile is read to its end.
+  bytes.reserve(static_cast<std::size_t>(status.st_size));
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(file.value, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail("read", path, errno);
+    if (got == 0) return bytes;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
 }
 
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path == "-") {
-    if (!WriteAll(STDOUT_FILENO, bytes)) Fail("write", "standard output");
-    return;
-  }
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) Fail("create", path);
-  const bool written = WriteAll(descriptor, bytes) && ::fchmod(descriptor, 0644) == 0;
-  const int savedErrno = errno;
-  if (::close(descriptor) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    errno = written ? errno : savedErrno;
-    ::unlink(temporary.c_str());
-    Fail("write", path);
-  }
+  OutputFile output(path);
+  output.Write(bytes);
+  output.Commit();
 }

@@ -28,6 +28,7 @@ int RunExtract(Arguments& arguments) {
   const std::string& path = positionals[0];
   const std::string name = hexName ? FromHex(*hexName) : positionals[1];
 
+  CheckInput(path);
   const auto archive = Archive::Open(path);
   ByteBuffer bytes;
   if (!archive->Load(name, bytes)) {

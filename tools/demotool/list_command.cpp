@@ -3,6 +3,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "tools/common/file_io.h"
 #include "tools/common/json.h"
 #include "tools/common/printable.h"
 #include "tools/demotool/tool_command.h"
@@ -46,6 +47,7 @@ void PrintTable(const std::string& path, const Archive& archive) {
 int RunList(Arguments& arguments) {
   const bool json = arguments.Flag("--json");
   const std::string path = arguments.Positionals(1, 1)[0];
+  CheckInput(path);
   const auto archive = Archive::Open(path);
   if (json) {
     PrintJson(*archive);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/output_file.h"
 #include "tools/demotool/tool_command.h"
 
 namespace {
@@ -41,11 +42,33 @@ std::vector<const ToolCommand*> ToolCommands::All() {
   return all;
 }
 
+namespace {
+
+int Run(const ToolCommand& command, Arguments& arguments) {
+  const std::string name(command.name);
+  try {
+    if (arguments.Flag("--help", "-h")) {
+      std::fwrite(command.usage.data(), 1, command.usage.size(), stdout);
+      return 0;
+    }
+    return command.run(arguments);
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "demotool %s: %s\n\n%.*s", name.c_str(), error.what(),
+                 static_cast<int>(command.usage.size()), command.usage.data());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "demotool %s: %s\n", name.c_str(), error.what());
+  }
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
     PrintOverview(arguments.empty() ? stderr : stdout);
-    return arguments.empty() ? 1 : 0;
+    return FinishStandardOutput("demotool", arguments.empty() ? 1 : 0);
   }
   const ToolCommand* command = ToolCommands::Find(arguments[0]);
   if (command == nullptr) {
@@ -54,19 +77,6 @@ int main(int argc, char** argv) {
     PrintOverview(stderr);
     return 1;
   }
-  const std::string name(command->name);
   Arguments rest(std::span<const std::string_view>(arguments).subspan(1));
-  try {
-    if (rest.Flag("--help", "-h")) {
-      std::fwrite(command->usage.data(), 1, command->usage.size(), stdout);
-      return 0;
-    }
-    return command->run(rest);
-  } catch (const UsageError& error) {
-    std::fprintf(stderr, "demotool %s: %s\n\n%.*s", name.c_str(), error.what(),
-                 static_cast<int>(command->usage.size()), command->usage.data());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "demotool %s: %s\n", name.c_str(), error.what());
-  }
-  return 1;
+  return FinishStandardOutput("demotool", Run(*command, rest));
 }

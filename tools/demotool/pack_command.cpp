@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/common/file_io.h"
+#include "tools/common/output_file.h"
 #include "tools/common/progress_bar.h"
 #include "tools/demotool/tool_command.h"
 #include "tools/packer/method20_compressor.h"
@@ -48,6 +49,9 @@ int RunPack(Arguments& arguments) {
   options.fixedTime = SourceDateEpoch();
 
   const std::vector<PackInput> inputs = CollectInputs(paths, root, separator);
+  for (const PackInput& input : inputs) CheckInput(input.path);
+  // Opened before the work, so that an output that cannot be written is known at once.
+  OutputFile file(*output);
   ProgressBar bar;
   PackProgress progress;
   if (::isatty(STDERR_FILENO)) {
@@ -58,13 +62,16 @@ int RunPack(Arguments& arguments) {
   std::vector<PackedEntry> entries;
   const std::vector<std::uint8_t> archive = PackArchive(inputs, options, &entries, progress);
   bar.End();
-  WriteFileAtomically(*output, archive);
+  file.Write(archive);
+  file.Commit();
 
   std::uint64_t unpacked = 0;
   for (const PackedEntry& entry : entries) unpacked += entry.unpackedSize;
-  std::printf("%s: %zu entr%s, %llu bytes in, %zu bytes written\n", output->c_str(), entries.size(),
-              entries.size() == 1 ? "y" : "ies", static_cast<unsigned long long>(unpacked),
-              archive.size());
+  // The archive itself may be what goes to standard output.
+  std::fprintf(*output == "-" ? stderr : stdout,
+               "%s: %zu entr%s, %llu bytes in, %zu bytes written\n", output->c_str(),
+               entries.size(), entries.size() == 1 ? "y" : "ies",
+               static_cast<unsigned long long>(unpacked), archive.size());
   return 0;
 }
 
@@ -77,7 +84,9 @@ const RegisterToolCommand registration({
         "Packs files into ARCHIVE, a single-volume archive of the RAR 2.0 family. A directory\n"
         "stands for every file below it, in sorted order. Each file is named by its path\n"
         "relative to the root; names are matched byte for byte by the player.\n\n"
-        "  -o, --output ARCHIVE  the archive to write (replaced only once it is complete)\n"
+        "  -o, --output ARCHIVE  the archive to write (replaced only once it is complete; a\n"
+        "                        link's target is written; - for standard output, and the\n"
+        "                        summary then goes to standard error)\n"
         "  --store               store every file uncompressed\n"
         "  --level N             compression from 1 (fastest) to 5 (smallest); default 3.\n"
         "                        A file is stored when compressing does not make it smaller\n"

@@ -40,7 +40,7 @@ const RegisterToolCommand registration({
              "         textures.script: one line per image, NAME [INDEX] BLEND COLORKEY ALPHAREF\n"
              "dump     lists the records of a textures.script, or of the one in an archive, as\n"
              "         the player's texture library reads them\n\n"
-             "  -o, --output FILE  where compile writes\n"
+             "  -o, --output FILE  where compile writes; - is standard output\n"
              "  --json             dump prints {\"records\": [{\"offset\", \"index\", \"name\",\n"
              "                     \"blendMode\", \"colorKey\", \"alphaRef\"}]}; names map each\n"
              "                     byte to the code point of the same value (Latin-1)\n",

@@ -48,7 +48,7 @@ SceneSummary SummariseScene(const std::vector<std::uint8_t>& bytes) {
   static const Ref<IDirect3DDevice8> device = MakeNullDevice();
   ByteReader reader;
   reader.buffer = bytes;
-  SceneWorld world(Display::Instance(), {device.get(), false});
+  SceneWorld world(BufferDevice{device.get(), false});
   world.Load(reader, 1.0f);
 
   SceneSummary summary;
