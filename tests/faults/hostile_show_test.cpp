@@ -30,7 +30,7 @@ namespace {
 // threads; the faults found reached 2 to 20 GB.
 constexpr long long kAddressSpace = 1LL << 30;
 // The largest resident set a run may reach, the check that stands in for the address space's
-// under the sanitizers: there the busiest rows reach some 610 MiB, in a plain build 175 MiB.
+// under the sanitizers: there the busiest rows reach some 550 MiB, in a plain build 125 MiB.
 constexpr long kPeakKilobytes = 1L << 20;
 // Far above what a run takes (a second or two); only a hang reaches it.
 constexpr int kWatchdogSeconds = 60;
