@@ -62,11 +62,18 @@ std::size_t EndOfScanData(Bytes bytes, std::size_t position) {
   return bytes.size();
 }
 
+// The JPEG library decodes every scan over all of the image's blocks, and takes a scan again
+// that repeats one before it: 16 bytes of a repeated scan cost a pass over a 4096 × 4096 image,
+// so a file of a megabyte took half a minute. Encoders write a dozen scans (the library's own
+// progression has 10); more than this many are refused.
+constexpr std::size_t kMostJpegScans = 256;
+
 // Walks the markers as the JPEG library does (bytes between segments skipped, fill bytes too),
 // through every scan up to the end-of-image marker: a file cut short anywhere before it would be
 // decoded with its missing part grey, so it counts as cut short.
 std::optional<std::uint64_t> JpegTexels(Bytes bytes) {
   std::optional<std::uint64_t> texels;
+  std::size_t scans = 0;
   std::size_t position = 2;
   while (true) {
     while (position < bytes.size() && bytes[position] != 0xFF) ++position;
@@ -84,7 +91,7 @@ std::optional<std::uint64_t> JpegTexels(Bytes bytes) {
       if (length < 7) return std::nullopt;
       texels = Big(bytes, position + 3, 2) * Big(bytes, position + 5, 2);
     }
-    if (marker == 0xDA && !texels) return std::nullopt;  // no frame before the data
+    if (marker == 0xDA && (!texels || ++scans > kMostJpegScans)) return std::nullopt;
     position += length;
     if (marker == 0xDA) position = EndOfScanData(bytes, position);
   }

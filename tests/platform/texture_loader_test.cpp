@@ -1,8 +1,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -251,6 +253,50 @@ std::size_t PngChunk(const std::vector<BYTE>& png, const char* type) {
   return png.size();
 }
 
+// A progressive JPEG of width × height grey texels, in the JPEG library's own 10 scans.
+std::vector<BYTE> ProgressiveJpeg(JDIMENSION width, JDIMENSION height) {
+  jpeg_compress_struct compress;
+  jpeg_error_mgr errors;
+  compress.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&compress);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&compress, &out, &size);
+  compress.image_width = width;
+  compress.image_height = height;
+  compress.input_components = 3;
+  compress.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&compress);
+  jpeg_simple_progression(&compress);
+  jpeg_start_compress(&compress, TRUE);
+  std::vector<JSAMPLE> row(std::size_t{width} * 3, 128);
+  for (JDIMENSION y = 0; y < height; ++y) {
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&compress, rows, 1);
+  }
+  jpeg_finish_compress(&compress);
+  jpeg_destroy_compress(&compress);
+  std::vector<BYTE> bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+// The JPEG with its last scan (its SOS segment and data) repeated up to count scans in all: the
+// JPEG library decodes each again over the whole image.
+std::vector<BYTE> WithScans(std::vector<BYTE> jpeg, std::size_t count) {
+  std::size_t scans = 0, last = 0;
+  for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+      ++scans;
+      last = i;
+    }
+  }
+  const std::vector<BYTE> repeated(jpeg.begin() + static_cast<std::ptrdiff_t>(last),
+                                   jpeg.end() - 2);
+  for (; scans < count; ++scans) jpeg.insert(jpeg.end() - 2, repeated.begin(), repeated.end());
+  return jpeg;
+}
+
 std::vector<BYTE> Cut(std::vector<BYTE> bytes, std::size_t size) {
   bytes.resize(size);
   return bytes;
@@ -291,6 +337,7 @@ TEST_F(TextureLoaderTest, RefusesCutAndInconsistentFilesAtOnceAndQuietly) {
       {"JPEG cut inside its scan", Cut(jpeg, jpeg.size() - 10)},
       {"JPEG without its end marker", Cut(jpeg, jpeg.size() - 2)},
       {"JPEG claiming 8200 × 8200 texels, cut after its scan header", TruncatedJpeg(8200, 8200)},
+      {"JPEG of 257 scans", WithScans(ProgressiveJpeg(64, 64), 257)},
       {"BMP cut inside its pixels", Cut(bmp, bmp.size() - 3)},
       {"TGA cut inside its pixels", Cut(tga, tga.size() - 1)},
       {"run-length TGA cut inside its packets", Cut(runLengthTga, runLengthTga.size() - 3)},
@@ -303,6 +350,11 @@ TEST_F(TextureLoaderTest, RefusesCutAndInconsistentFilesAtOnceAndQuietly) {
     EXPECT_FALSE(texture);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   }
+}
+
+TEST_F(TextureLoaderTest, ReadsJpegsOfUpTo256Scans) {
+  EXPECT_TRUE(Load(ProgressiveJpeg(64, 64)));
+  EXPECT_TRUE(Load(WithScans(ProgressiveJpeg(64, 64), 256)));
 }
 
 struct Requirement {
