@@ -4,11 +4,11 @@
 #include <functional>
 #include <optional>
 
-#include "app/display.h"
-#include "app/render_targets.h"
-#include "app/show_clock.h"
 #include "script/layer.h"
 #include "script/timeline.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
+#include "stage/show_clock.h"
 
 // The loop that plays the show, one pass at a time: the window's events, the end of the show,
 // the due commands, a lost device, and one frame drawn by the active, visible layers from 7

@@ -2,18 +2,27 @@
 // from the mode dialog to the end and always returns 0.
 #include <string>
 
-#include "app/clock.h"
-#include "app/display.h"
 #include "app/frame_loop.h"
-#include "app/load_interrupted.h"
-#include "app/music.h"
+#include "app/mode_dialog.h"
 #include "app/start_up.h"
-#include "app/system_counter.h"
 #include "platform/system/message_box.h"
+#include "stage/clock.h"
+#include "stage/display.h"
+#include "stage/load_interrupted.h"
+#include "stage/music.h"
+#include "stage/system_counter.h"
 
 int main() {
   Display& display = Display::Instance();
-  if (!display.Init(ModeDialogView::Create())) return 0;
+  // Without Direct3D the display has told the user already.
+  if (!display.direct3d()) return 0;
+  // The dialog's window goes only once the show's window is up, so that the keys that closed the
+  // dialog still find a window until then.
+  {
+    const auto view = ModeDialogView::Create();
+    const auto choice = RunModeDialog(*display.direct3d(), view.get());
+    if (!choice || !display.Init(*choice)) return 0;
+  }
 
   Timeline timeline;
   std::string error;

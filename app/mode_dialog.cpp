@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "stage/display.h"
+
 namespace {
 
 bool FitsTextBuffer(const std::string& text) { return text.size() < ModeDialog::kTextBuffer; }
@@ -81,4 +83,21 @@ bool ModeDialog::OnOk() {
   // A settings file that cannot be written loses nothing but the memory of this choice.
   settings_.Write(static_cast<std::uint32_t>(std::max(controls_.SelectedAdapter(), 0)), line);
   return true;
+}
+
+std::optional<ModeChoice> RunModeDialog(IDirect3D8& direct3d, ModeDialogView* view) {
+  if (!view) {
+    Display::ShowNoScreen();
+    return std::nullopt;
+  }
+  ModeChoice choice;
+  const SettingsStore settings;
+  ModeDialog dialog(direct3d, settings, *view, choice);
+  const ModeDialogHandlers handlers{
+      .initDialog = [&] { dialog.OnInitDialog(); },
+      .adapterChanged = [&] { dialog.OnAdapterChanged(); },
+      .ok = [&] { return dialog.OnOk(); },
+  };
+  if (view->Run(handlers) != ModeDialogView::kOk) return std::nullopt;
+  return choice;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "app/mode_choice.h"
 #include "app/settings_store.h"
 #include "platform/d3d8.h"
 #include "platform/dialog/mode_dialog_view.h"
+#include "stage/mode_choice.h"
 
 // What the dialog does on its messages: it lists the adapters and their modes, preselects the
 // adapter and mode of the last run, carries the selected line over to another adapter, and
@@ -32,3 +34,7 @@ class ModeDialog {
   ModeDialogControls& controls_;
   ModeChoice& choice_;
 };
+
+// Runs the dialog on the view with the per-user settings: the choice on OK, none on Cancel. No
+// view (no screen to show it on) is told as a machine without Direct3D.
+std::optional<ModeChoice> RunModeDialog(IDirect3D8& direct3d, ModeDialogView* view);

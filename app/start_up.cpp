@@ -3,17 +3,29 @@
 #include <exception>
 #include <new>
 
-#include "app/display.h"
-#include "app/load_interrupted.h"
-#include "app/music.h"
-#include "app/render_targets.h"
+#include "archive/archive.h"
+#include "script/layer.h"
+#include "stage/display.h"
+#include "stage/load_interrupted.h"
+#include "stage/music.h"
+#include "stage/render_targets.h"
 #include "textures/texture_library.h"
+
+ShowServices PlayerServices(Archive* archive) {
+  return {.display = &Display::Instance(),
+          .targets = &RenderTargets::Instance(),
+          .textures = &TextureLibrary::Instance(),
+          .music = &Music::Instance(),
+          .layers = &LayerTable::Instance(),
+          .archive = archive};
+}
 
 std::string LoadShow(Timeline& timeline) {
   RenderTargets::Instance().Init(true);
   return LoadFailureOf([&timeline] {
-    TextureLibrary::Instance().Load();
-    timeline.Load();
+    const ShowServices services = PlayerServices(&Archive::Instance());
+    services.textures->Load(*services.archive);
+    timeline.Load(services);
   });
 }
 

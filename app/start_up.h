@@ -3,10 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "script/show_services.h"
 #include "script/timeline.h"
 
 // What the player and the capture tool share around the frame loop, on the process's display,
 // render targets, textures and music.
+
+// The process's display, render targets, texture library, music and layers, with the archive
+// given (the player's is demo.dat in the working directory).
+ShowServices PlayerServices(Archive* archive);
 
 // After the display: the render targets with a letterboxed back buffer, then the textures
 // (with their loading bar) and the timeline from the archive. Returns the text of the failure

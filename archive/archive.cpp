@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "archive/archive_format.h"
 #include "archive/crc32.h"
-#include "archive/format.h"
 #include "archive/load_failure.h"
 #include "archive/scramble.h"
 #include "archive/unpack.h"

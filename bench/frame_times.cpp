@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/display.h"
 #include "app/frame_loop.h"
-#include "app/music.h"
 #include "app/start_up.h"
-#include "app/system_counter.h"
 #include "platform/system/message_box.h"
+#include "stage/clock.h"
+#include "stage/display.h"
+#include "stage/music.h"
+#include "stage/system_counter.h"
 
 namespace {
 

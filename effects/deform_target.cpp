@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/render_targets.h"
 #include "effects/effect_support.h"
 #include "effects/grid_indices.h"
 #include "script/effect_registry.h"
+#include "stage/render_targets.h"
 
 namespace {
 
@@ -22,8 +22,10 @@ constexpr std::int64_t kMostRows = 65536 / kColumns;
 
 }  // namespace
 
-DeformTarget::DeformTarget(const ParamList& params)
-    : sourceSlot_(ParamAt(params, 0).integer), duration_(ParamAt(params, 1).integer) {}
+DeformTarget::DeformTarget(const ParamList& params, const ShowServices& services)
+    : output_(services),
+      sourceSlot_(ParamAt(params, 0).integer),
+      duration_(ParamAt(params, 1).integer) {}
 
 float DeformTarget::Amplitude(std::int32_t elapsed) const {
   const std::int64_t left = std::int64_t{duration_} - elapsed;
@@ -35,9 +37,9 @@ float DeformTarget::Amplitude(std::int32_t elapsed) const {
 
 bool DeformTarget::Render(std::int32_t elapsed) {
   if (elapsed > duration_) return false;
-  const auto area = SelectTarget(target);
+  const auto area = output_.SelectTarget(target);
   if (!area) return true;
-  RenderTargets& targets = RenderTargets::Instance();
+  RenderTargets& targets = output_.targets();
   if (sourceSlot_ < 0 || static_cast<UINT>(sourceSlot_) >= targets.Count()) return true;
   const auto source = static_cast<UINT>(sourceSlot_);
   const RenderTarget& slot = targets.Slot(source);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "effects/effect_support.h"
 #include "script/effect.h"
 
 // Copies the picture of a source render-target slot onto its own slot's viewport through a grid
@@ -17,13 +18,14 @@
 // effect's own slot is not refused; the device then samples the picture it is drawing into.
 class DeformTarget final : public Effect {
  public:
-  explicit DeformTarget(const ParamList& params);
+  DeformTarget(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
 
   // How far the vertices move at elapsed milliseconds, as a fraction of the viewport.
   float Amplitude(std::int32_t elapsed) const;
 
  private:
+  EffectOutput output_;
   std::int32_t sourceSlot_;
   std::int32_t duration_;
 };

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
-#include "app/display.h"
-#include "app/render_targets.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 
-std::optional<DrawTarget> SelectTarget(std::int32_t slot) {
-  IDirect3DDevice8* device = Display::Instance().device();
-  RenderTargets& targets = RenderTargets::Instance();
-  if (device == nullptr || targets.Count() == 0) return std::nullopt;
-  targets.Select(static_cast<UINT>(slot), 0);
-  const RenderTarget& selected = targets.Slot(targets.Current());
+EffectOutput::EffectOutput(const ShowServices& services)
+    : display_(*services.display), targets_(*services.targets) {}
+
+IDirect3DDevice8* EffectOutput::device() const { return display_.device(); }
+
+std::optional<DrawTarget> EffectOutput::SelectTarget(std::int32_t slot) const {
+  IDirect3DDevice8* device = display_.device();
+  if (device == nullptr || targets_.Count() == 0) return std::nullopt;
+  targets_.Select(static_cast<UINT>(slot), 0);
+  const RenderTarget& selected = targets_.Slot(targets_.Current());
   const D3DVIEWPORT8& viewport = selected.viewport;
   const auto shown = [](DWORD start, DWORD extent, UINT surface) {
     return static_cast<float>(start < surface ? std::min<DWORD>(extent, surface - start) : 0);

@@ -11,19 +11,23 @@
 #include "script/effect.h"
 #include "script/param.h"
 
-// The factory of an effect type that reads its own fields from its parameters; a missing
-// parameter reads as 0 or empty text.
+class Display;
+class RenderTargets;
+
 // A pre-transformed vertex with one set of texture coordinates, as Image and DeformTarget draw.
 struct TexturedScreenVertex {
   float x, y, z, rhw, u, v;
 };
 inline constexpr DWORD kTexturedScreenVertexFormat = D3DFVF_XYZRHW | D3DFVF_TEX1;
 
+// The factory of an effect type that reads its own fields from its parameters (a missing
+// parameter reads as 0 or empty text) and keeps the services it uses.
 template <class EffectType>
 class EffectFactoryFor final : public EffectFactory {
  public:
-  std::unique_ptr<Effect> Create(const ParamList& params) const override {
-    return std::make_unique<EffectType>(params);
+  std::unique_ptr<Effect> Create(const ParamList& params,
+                                 const ShowServices& services) const override {
+    return std::make_unique<EffectType>(params, services);
   }
 };
 
@@ -47,11 +51,25 @@ Integer SaturatingTruncation(float value) {
   return static_cast<Integer>(value);
 }
 
-// Selects the slot with clear colour 0. A slot that does not exist or holds nothing leaves the
-// device on the target selected before it, so the viewport returned is always the current
-// slot's: the effect covers what the device really draws into. None when there is no device or
-// no render-target table yet.
-std::optional<DrawTarget> SelectTarget(std::int32_t slot);
+// The display and the render-target table an effect draws through, kept from the show's
+// services.
+class EffectOutput {
+ public:
+  explicit EffectOutput(const ShowServices& services);
+
+  // Selects the slot with clear colour 0. A slot that does not exist or holds nothing leaves
+  // the device on the target selected before it, so the viewport returned is always the current
+  // slot's: the effect covers what the device really draws into. None when there is no device
+  // or no render-target table yet.
+  std::optional<DrawTarget> SelectTarget(std::int32_t slot) const;
+
+  IDirect3DDevice8* device() const;
+  RenderTargets& targets() const { return targets_; }
+
+ private:
+  Display& display_;
+  RenderTargets& targets_;
+};
 
 // The states of pre-transformed drawing: no depth test or writes, no lighting, no culling,
 // dithering on. Depth and lighting come back on at the end of the scope, as every effect leaves

@@ -40,8 +40,9 @@ Ref<IDirect3DTexture8> OpacityTexel(IDirect3DDevice8* device, std::int32_t alpha
 
 }  // namespace
 
-Fade::Fade(const ParamList& params)
-    : color_(static_cast<D3DCOLOR>(ParamAt(params, 0).integer)),
+Fade::Fade(const ParamList& params, const ShowServices& services)
+    : output_(services),
+      color_(static_cast<D3DCOLOR>(ParamAt(params, 0).integer)),
       reverse_(ParamAt(params, 1).integer != 0),
       duration_(ParamAt(params, 2).integer) {}
 
@@ -55,7 +56,7 @@ std::int32_t Fade::Alpha(std::int32_t elapsed) const {
 
 bool Fade::Render(std::int32_t elapsed) {
   if (elapsed > duration_) return false;
-  const auto area = SelectTarget(target);
+  const auto area = output_.SelectTarget(target);
   if (!area) return true;
   IDirect3DDevice8* device = area->device;
   const Ref<IDirect3DTexture8> texel = OpacityTexel(device, Alpha(elapsed));

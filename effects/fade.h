@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "effects/effect_support.h"
 #include "platform/d3d8.h"
 #include "script/effect.h"
 
@@ -15,13 +16,14 @@
 // draws nothing.
 class Fade final : public Effect {
  public:
-  explicit Fade(const ParamList& params);
+  Fade(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
 
   // Opacity 0 to 255 at elapsed milliseconds.
   std::int32_t Alpha(std::int32_t elapsed) const;
 
  private:
+  EffectOutput output_;
   D3DCOLOR color_;
   bool reverse_;
   std::int32_t duration_;

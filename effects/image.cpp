@@ -15,16 +15,19 @@ constexpr float kUsedHeight = 0.96f;
 
 }  // namespace
 
-Image::Image(const ParamList& params)
-    : textureName_(ParamAt(params, 0).text), duration_(ParamAt(params, 1).integer) {}
+Image::Image(const ParamList& params, const ShowServices& services)
+    : output_(services),
+      textures_(*services.textures),
+      textureName_(ParamAt(params, 0).text),
+      duration_(ParamAt(params, 1).integer) {}
 
 bool Image::Render(std::int32_t elapsed) {
   if (elapsed > duration_) return false;
-  const auto area = SelectTarget(target);
+  const auto area = output_.SelectTarget(target);
   if (!area) return true;
   IDirect3DDevice8* device = area->device;
   const FlatDrawState flat(device);
-  if (const TextureEntry* entry = TextureLibrary::Instance().FindByName(textureName_)) {
+  if (const TextureEntry* entry = textures_.FindByName(textureName_)) {
     entry->Bind(device, 0);
   } else {
     device->SetTexture(0, nullptr);

@@ -10,10 +10,11 @@ const RegisterEffect registration("Scanlines", factory);
 
 }  // namespace
 
-Scanlines::Scanlines(const ParamList& params) : duration_(ParamAt(params, 0).integer) {}
+Scanlines::Scanlines(const ParamList& params, const ShowServices& services)
+    : output_(services), duration_(ParamAt(params, 0).integer) {}
 
 bool Scanlines::Render(std::int32_t elapsed) {
   if (elapsed > duration_) return false;
-  SelectTarget(target);
+  output_.SelectTarget(target);
   return true;
 }

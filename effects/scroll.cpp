@@ -5,13 +5,13 @@
 #include <cstring>
 #include <limits>
 
-#include "app/display.h"
-#include "app/render_targets.h"
 #include "archive/archive.h"
 #include "archive/load_failure.h"
 #include "effects/effect_support.h"
 #include "effects/grid_indices.h"
 #include "script/effect_registry.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 
 namespace {
 
@@ -59,10 +59,10 @@ D3DCOLORVALUE White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
 
 }  // namespace
 
-Scroll::Scroll(const ParamList& params)
-    : font_(MakeFont(Display::Instance().device())), speed_(ParamAt(params, 1).integer) {
+Scroll::Scroll(const ParamList& params, const ShowServices& services)
+    : output_(services), font_(MakeFont(output_.device())), speed_(ParamAt(params, 1).integer) {
   ByteBuffer text;
-  Archive::LoadFile(NameOf(ParamAt(params, 0)), text);
+  services.archive->Load(NameOf(ParamAt(params, 0)), text);
   Layout({reinterpret_cast<const char*>(text.data()), text.size()});
 }
 
@@ -77,7 +77,7 @@ void Scroll::Layout(std::string_view text) {
 
 bool Scroll::Render(std::int32_t elapsed) {
   if (elapsed >= duration_) return false;
-  if (Display::Instance().device() == nullptr || RenderTargets::Instance().Count() == 0) {
+  if (output_.device() == nullptr || output_.targets().Count() == 0) {
     return true;
   }
   // Pages of 512 pixels scrolled since the start; the page's top starts just below the screen.
@@ -95,7 +95,7 @@ void Scroll::UpdateStrips(float pos) {
     strips_.pop_front();
   }
   if (strips_.empty()) cursor_ = 0;
-  IDirect3DDevice8* device = Display::Instance().device();
+  IDirect3DDevice8* device = output_.device();
   while (strips_.size() < kStripCount) {
     float p;
     if (!strips_.empty()) {
@@ -147,8 +147,8 @@ void Scroll::DrawLines(std::int64_t top, std::int64_t bottom) {
 }
 
 void Scroll::DrawStrips(float pos) {
-  IDirect3DDevice8* device = Display::Instance().device();
-  RenderTargets& targets = RenderTargets::Instance();
+  IDirect3DDevice8* device = output_.device();
+  RenderTargets& targets = output_.targets();
   targets.Select(static_cast<UINT>(target), 0);
   // A slot that cannot be selected leaves the device on the last strip: back to the slot
   // selected before.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "effects/effect_support.h"
 #include "effects/scroll_layout.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
@@ -30,7 +31,7 @@ class Scroll final : public Effect {
     Ref<IDirect3DTexture8> texture;
   };
 
-  explicit Scroll(const ParamList& params);
+  Scroll(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
   // The strips' textures live in the default pool; they are made again at the next frame.
   void OnDeviceLost() override { strips_.clear(); }
@@ -40,6 +41,7 @@ class Scroll final : public Effect {
   std::int32_t duration() const { return duration_; }
 
  private:
+  EffectOutput output_;
   void Layout(std::string_view text);
   void UpdateStrips(float pos);
   void DrawLines(std::int64_t top, std::int64_t bottom);

@@ -4,10 +4,10 @@
 
 namespace {
 
-RECT Measure(ID3DXFont& font, std::string_view text, D3DCOLOR colour) {
+RECT Measure(ID3DXFont& font, std::string_view text, D3DCOLOR color) {
   RECT rect{0, 0, 0, 0};
   font.DrawTextA(text.data(), static_cast<INT>(text.size()), &rect, DT_CALCRECT | DT_SINGLELINE,
-                 colour);
+                 color);
   return rect;
 }
 

@@ -46,11 +46,12 @@ float Clamp(float offset, float extent) {
 
 }  // namespace
 
-ThickGrid::ThickGrid(const ParamList& params) : duration_(ParamAt(params, 0).integer) {}
+ThickGrid::ThickGrid(const ParamList& params, const ShowServices& services)
+    : output_(services), duration_(ParamAt(params, 0).integer) {}
 
 bool ThickGrid::Render(std::int32_t elapsed) {
   if (elapsed > duration_) return false;
-  const auto area = SelectTarget(target);
+  const auto area = output_.SelectTarget(target);
   if (!area || area->width <= 0.0f || area->height <= 0.0f) return true;
   const float X = area->x, Y = area->y, W = area->width, H = area->height;
   const float t = 0.05f * H;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "effects/effect_support.h"
 #include "script/effect.h"
 
 // Covers the viewport with a grid of thick black bars, five across and enough upright ones for
@@ -16,9 +17,10 @@
 // pixel, whatever the viewport's numbers. Well-formed viewports draw every bar and cell.
 class ThickGrid final : public Effect {
  public:
-  explicit ThickGrid(const ParamList& params);
+  ThickGrid(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
 
  private:
+  EffectOutput output_;
   std::int32_t duration_;
 };

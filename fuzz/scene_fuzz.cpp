@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const Ref<IDirect3DDevice8> device = MakeNullDevice();
   ByteReader reader;
   reader.buffer.assign(data, data + size);
-  SceneWorld world(Display::Instance(), {device.get(), false});
+  SceneWorld world(BufferDevice{device.get(), false});
   try {
     world.Load(reader, 1.0f);
   } catch (const LoadFailure&) {

@@ -25,7 +25,7 @@ class ParamKeeper : public Command {
 // Keeps every list it is given, so that each parameter is built and copied.
 class KeepingFactory : public CommandFactory {
  public:
-  std::unique_ptr<Command> Create(const ParamList& params) const override {
+  std::unique_ptr<Command> Create(const ParamList& params, const ShowServices&) const override {
     return std::make_unique<ParamKeeper>(params);
   }
 };
@@ -45,7 +45,7 @@ const CommandRegistry& EveryType() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> script(data, size);
   Timeline timeline;
-  timeline.Decode(script, EveryType());
+  timeline.Decode(script, EveryType(), {});
   timeline.RunDue(0);
 
   const auto again = CompileScript(DecompileScript(script, EveryType()), "fuzz");

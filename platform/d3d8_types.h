@@ -3,6 +3,12 @@
 // The plain types and constants of the Direct3D 8 style interface that the show draws through.
 // The numeric values are those of the original interface, so that values written in scripts and
 // scene files (vertex formats, shade modes, wrap flags) keep their meaning.
+//
+// In this order: integer and result types with the result codes; rectangles, vectors, colours
+// and matrices; formats, pools and creation flags; vertex formats and primitive types;
+// transform, render and texture-stage states with their values; lights and materials; the
+// viewport, display modes, adapters and capabilities; presentation parameters; surface
+// descriptions and locked rectangles.
 
 #include <cstdint>
 

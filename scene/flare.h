@@ -9,7 +9,7 @@
 class Flare final : public SceneObject {
  public:
   Flare(VectorTrack position, float size, SceneMaterial material);
-  void Draw(float frameTime, Display& display) override;
+  void Draw(const SceneFrame& frame) override;
   bool IsOpaque() const override { return material_.IsOpaque(); }
 
  private:

@@ -9,13 +9,12 @@ constexpr float kSpotCone = 0.785398f;
 
 }  // namespace
 
-Light::Light(D3DLIGHTTYPE type, VectorTrack position, const D3DCOLORVALUE& colour,
-             std::int32_t link)
+Light::Light(D3DLIGHTTYPE type, VectorTrack position, const D3DCOLORVALUE& color, std::int32_t link)
     : position_(std::move(position)), link_(link) {
   light_.Type = type;
-  light_.Diffuse = {colour.r, colour.g, colour.b, 1.0f};
+  light_.Diffuse = {color.r, color.g, color.b, 1.0f};
   light_.Specular = {1.0f, 1.0f, 1.0f, 0.0f};
-  light_.Ambient = {colour.r, colour.g, colour.b, 1.0f};
+  light_.Ambient = {color.r, color.g, color.b, 1.0f};
   light_.Direction = {0, 0, 0};
   light_.Range = kMaxRange;
   light_.Attenuation0 = 1.0f;
@@ -27,11 +26,11 @@ void Light::Apply(float frameTime, DWORD index, Display& display) {
   display.device()->LightEnable(index, TRUE);
 }
 
-PointLight::PointLight(VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link)
-    : Light(D3DLIGHT_POINT, std::move(position), colour, link) {}
+PointLight::PointLight(VectorTrack position, const D3DCOLORVALUE& color, std::int32_t link)
+    : Light(D3DLIGHT_POINT, std::move(position), color, link) {}
 
-SpotLight::SpotLight(VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link)
-    : Light(D3DLIGHT_SPOT, std::move(position), colour, link) {
+SpotLight::SpotLight(VectorTrack position, const D3DCOLORVALUE& color, std::int32_t link)
+    : Light(D3DLIGHT_SPOT, std::move(position), color, link) {
   light_.Falloff = 1.0f;
   light_.Theta = kSpotCone;
   light_.Phi = kSpotCone;

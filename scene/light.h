@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/display.h"
 #include "platform/d3d8.h"
 #include "scene/animation_tracks.h"
+#include "stage/display.h"
 
 // How many lights a device enables at once (its MaxActiveLights; eight on the devices the show
 // runs on). A scene's lights beyond these take device indices that light nothing.
@@ -23,7 +23,7 @@ class Light {
   std::int32_t link() const { return link_; }
 
  protected:
-  Light(D3DLIGHTTYPE type, VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link);
+  Light(D3DLIGHTTYPE type, VectorTrack position, const D3DCOLORVALUE& color, std::int32_t link);
   D3DLIGHT8 light_;
   VectorTrack position_;
 
@@ -33,7 +33,7 @@ class Light {
 
 class PointLight final : public Light {
  public:
-  PointLight(VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link);
+  PointLight(VectorTrack position, const D3DCOLORVALUE& color, std::int32_t link);
 };
 
 // A cone of light aimed from its position towards its target, a point with a track of its own
@@ -41,7 +41,7 @@ class PointLight final : public Light {
 // When the target coincides with the light the cone points nowhere and lights nothing.
 class SpotLight final : public Light {
  public:
-  SpotLight(VectorTrack position, const D3DCOLORVALUE& colour, std::int32_t link);
+  SpotLight(VectorTrack position, const D3DCOLORVALUE& color, std::int32_t link);
   void Apply(float frameTime, DWORD index, Display& display) override;
   void SetTarget(VectorTrack target) { target_ = std::move(target); }
 

@@ -64,23 +64,23 @@ Mesh::Mesh(const BufferDevice& buffers, const std::vector<SceneVertex>& vertices
       primitiveCount_(static_cast<std::uint32_t>(indices.size() / 3)),
       material_(material) {}
 
-void Mesh::Draw(float frameTime, Display& display) {
+void Mesh::Draw(const SceneFrame& frame) {
   ID3DXMatrixStack& stack = SceneMatrixStack();
   stack.Push();
   // Each Local operation multiplies in on the left: the top becomes scale × rotation ×
   // translation.
-  const D3DXVECTOR3 position = tracks_.position.Evaluate(frameTime);
+  const D3DXVECTOR3 position = tracks_.position.Evaluate(frame.time);
   stack.TranslateLocal(position.x, position.y, position.z);
-  const D3DXQUATERNION orientation = tracks_.rotation.Evaluate(frameTime);
+  const D3DXQUATERNION orientation = tracks_.rotation.Evaluate(frame.time);
   D3DXMATRIX rotation;
   D3DXMatrixRotationQuaternion(&rotation, &orientation);
   stack.MultMatrixLocal(&rotation);
-  const D3DXVECTOR3 scale = tracks_.scale.EvaluateLinear(frameTime);
+  const D3DXVECTOR3 scale = tracks_.scale.EvaluateLinear(frame.time);
   stack.ScaleLocal(scale.x, scale.y, scale.z);
 
-  IDirect3DDevice8* device = display.device();
+  IDirect3DDevice8* device = frame.display.device();
   device->SetTransform(D3DTS_WORLD, stack.GetTop());
-  material_.Apply(display);
+  material_.Apply(frame);
   device->SetStreamSource(0, vertexBuffer_.get(), sizeof(SceneVertex));
   device->SetVertexShader(kSceneVertexFormat);
   if (indexBuffer_) {

@@ -33,7 +33,7 @@ class Mesh final : public SceneObject {
   Mesh(const BufferDevice& buffers, const std::vector<SceneVertex>& vertices,
        const std::vector<std::uint16_t>& indices, Tracks tracks, SceneMaterial material);
 
-  void Draw(float frameTime, Display& display) override;
+  void Draw(const SceneFrame& frame) override;
   bool IsOpaque() const override { return material_.IsOpaque(); }
 
   std::uint32_t vertexCount() const { return vertexCount_; }

@@ -14,10 +14,10 @@ const RegisterEffect registration("Scene", factory);
 
 }  // namespace
 
-Scene::Scene(const ParamList& params) {
+Scene::Scene(const ParamList& params, const ShowServices& services) : world_(services) {
   ByteReader reader;
   // A file the archive lacks leaves the buffer empty, which the load reports as damaged.
-  Archive::LoadFile(std::string(NameOf(ParamAt(params, 0))), reader.buffer);
+  services.archive->Load(std::string(NameOf(ParamAt(params, 0))), reader.buffer);
   world_.Load(reader, ParamAt(params, 2).real);
   world_.fogEnd = ParamAt(params, 1).real;
   world_.fogDensity = ParamAt(params, 3).real;
@@ -33,10 +33,10 @@ void Scene::SetParam(std::int32_t kind, std::int32_t value) {
       world_.wireframe = value != 0;
       break;
     case 1:
-      world_.clearColour = static_cast<D3DCOLOR>(value);
+      world_.clearColor = static_cast<D3DCOLOR>(value);
       break;
     case 2:
-      world_.fogColour = static_cast<D3DCOLOR>(value);
+      world_.fogColor = static_cast<D3DCOLOR>(value);
       break;
     case 3:
       world_.fogStart = value;

@@ -15,7 +15,7 @@
 // ignored.
 class Scene final : public Effect {
  public:
-  explicit Scene(const ParamList& params);
+  Scene(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
   void SetParam(std::int32_t kind, std::int32_t value) override;
   // The scene's buffers are managed and its textures the library's: nothing to release.

@@ -49,7 +49,7 @@ struct ObjectHeader {
   std::int32_t angleKeyCount;       // chunk -6
   std::int32_t scaleKeyCount;       // chunk -7
   std::int32_t link;                // pairs a spot light with its target record
-  float colour[3];
+  float color[3];
   float angle;  // degrees, while the angle track has no keys of its own
   std::int32_t materialNumber;
 };

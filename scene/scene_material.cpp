@@ -1,6 +1,6 @@
 #include "scene/scene_material.h"
 
-#include "scene/scene_shared.h"
+#include "stage/display.h"
 
 namespace {
 
@@ -8,9 +8,9 @@ D3DCOLORVALUE Opaque(const float (&rgb)[3]) { return {rgb[0], rgb[1], rgb[2], 1.
 
 }  // namespace
 
-SceneMaterial::SceneMaterial(const D3DCOLORVALUE& colour) {
-  material_.Diffuse = colour;
-  material_.Ambient = colour;
+SceneMaterial::SceneMaterial(const D3DCOLORVALUE& color) {
+  material_.Diffuse = color;
+  material_.Ambient = color;
 }
 
 void SceneMaterial::SetFrom(const MaterialRecord& record) {
@@ -22,9 +22,9 @@ void SceneMaterial::SetFrom(const MaterialRecord& record) {
   texture_ = nullptr;
 }
 
-void SceneMaterial::Apply(Display& display) const {
-  if (materialOverride) return;
-  IDirect3DDevice8* device = display.device();
+void SceneMaterial::Apply(const SceneFrame& frame) const {
+  if (frame.materialOverride) return;
+  IDirect3DDevice8* device = frame.display.device();
   if (texture_) {
     if (texture_->blendMode == 1) {
       device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

@@ -22,7 +22,3 @@ ID3DXMatrixStack& SceneMatrixStack() { return *matrixStack; }
 
 const float kMaxRange =
     static_cast<float>(std::sqrt(static_cast<double>(std::numeric_limits<float>::max())));
-
-bool materialOverride = false;
-
-CameraBasis cameraBasis;

@@ -11,7 +11,18 @@
 #include "scene/mesh.h"
 #include "scene/scene_file.h"
 #include "scene/scene_shared.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 #include "textures/texture_library.h"
+
+SceneWorld::SceneWorld(const ShowServices& services)
+    : display_(services.display),
+      targets_(services.targets),
+      textures_(services.textures),
+      buffers_{services.display->device(), services.display->softwareVertexProcessing()} {}
+
+SceneWorld::SceneWorld(const BufferDevice& buffers)
+    : display_(nullptr), targets_(nullptr), textures_(nullptr), buffers_(buffers) {}
 
 // The working values of the object record being read.
 struct SceneWorld::Record {
@@ -20,7 +31,7 @@ struct SceneWorld::Record {
         tracks{VectorTrack({h.position[0], h.position[1], h.position[2]}), RotationTrack(),
                VectorTrack({1, 1, 1})},
         angle(h.angle),
-        colour{h.colour[0], h.colour[1], h.colour[2], 1.0f} {}
+        color{h.color[0], h.color[1], h.color[2], 1.0f} {}
 
   ObjectHeader header;
   std::vector<SceneVertex> vertices;
@@ -28,7 +39,7 @@ struct SceneWorld::Record {
   std::vector<SceneVertex> indexedVertices;
   Mesh::Tracks tracks;
   AngleTrack angle;
-  D3DCOLORVALUE colour;
+  D3DCOLORVALUE color;
 };
 
 namespace {
@@ -156,18 +167,18 @@ void SceneWorld::Place(Record& record, float flareSize) {
       break;
     case kFlareOrPointLightKind:
       if (subkind == kFlareSubkind) {
-        SceneMaterial material(record.colour);
+        SceneMaterial material(record.color);
         if (textures_) material.SetTexture(textures_->FindByName("flare.bmp"));
         auto flare = std::make_unique<Flare>(record.tracks.position, flareSize, material);
         (flare->IsOpaque() ? opaque_ : blended_).push_back(std::move(flare));
       } else {
-        lights_.push_back(std::make_unique<PointLight>(record.tracks.position, record.colour,
-                                                       record.header.link));
+        lights_.push_back(
+            std::make_unique<PointLight>(record.tracks.position, record.color, record.header.link));
       }
       break;
     case kSpotLightKind:
       lights_.push_back(
-          std::make_unique<SpotLight>(record.tracks.position, record.colour, record.header.link));
+          std::make_unique<SpotLight>(record.tracks.position, record.color, record.header.link));
       break;
     case kTargetKind:
       if (subkind == kCameraTargetSubkind) target_ = record.tracks.position;
@@ -187,7 +198,7 @@ void SceneWorld::Place(Record& record, float flareSize) {
 }
 
 void SceneWorld::PlaceMesh(Record& record) {
-  SceneMaterial material(record.colour);
+  SceneMaterial material(record.color);
   const std::int32_t number = record.header.materialNumber;
   if (number >= 0 && number < static_cast<std::int32_t>(materials_.size())) {
     const MaterialRecord& materialRecord = materials_[static_cast<std::size_t>(number)];
@@ -213,7 +224,7 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
   if (elapsed >= duration_) return false;
   const float frameTime = static_cast<float>(elapsed) * frameRate_ * 0.001f;
   SceneMatrixStack().LoadIdentity();
-  RenderTargets::Instance().Select(slot, clearColour);
+  targets_->Select(slot, clearColor);
   IDirect3DDevice8* device = display_->device();
   device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   SetRenderStates();
@@ -227,17 +238,13 @@ bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
     blue.Ambient = {0, 0, 1, 1};
     blue.Specular = {0, 0, 0, 1};
     device->SetMaterial(&blue);
-    materialOverride = true;
   }
-  SetupCamera(frameTime, fogEnd > 0 ? fogEnd : kMaxRange);
+  const CameraBasis camera = SetupCamera(frameTime, fogEnd > 0 ? fogEnd : kMaxRange);
   for (std::size_t i = 0; i < lights_.size(); ++i) {
     lights_[i]->Apply(frameTime, static_cast<DWORD>(i), *display_);
   }
-  DrawObjects(frameTime);
-  if (wireframe) {
-    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
-    materialOverride = false;
-  }
+  DrawObjects({frameTime, *display_, wireframe, camera});
+  if (wireframe) device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
   if (fogEnd > 0) device->SetRenderState(D3DRS_FOGENABLE, FALSE);
   return true;
 }
@@ -256,7 +263,7 @@ void SceneWorld::SetRenderStates() {
 void SceneWorld::SetFog() {
   IDirect3DDevice8* device = display_->device();
   device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-  device->SetRenderState(D3DRS_FOGCOLOR, fogColour);
+  device->SetRenderState(D3DRS_FOGCOLOR, fogColor);
   device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
   const D3DFOGMODE mode = fogMode == 1 ? D3DFOG_EXP : fogMode == 2 ? D3DFOG_EXP2 : D3DFOG_LINEAR;
   device->SetRenderState(D3DRS_FOGTABLEMODE, mode);
@@ -267,18 +274,18 @@ void SceneWorld::SetFog() {
   device->SetRenderState(D3DRS_FOGDENSITY, FloatBits(-fogDensity));
 }
 
-void SceneWorld::DrawObjects(float frameTime) {
-  for (auto& object : opaque_) object->Draw(frameTime, *display_);
+void SceneWorld::DrawObjects(const SceneFrame& frame) {
+  for (auto& object : opaque_) object->Draw(frame);
   if (blended_.empty()) return;
   IDirect3DDevice8* device = display_->device();
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-  for (auto& object : blended_) object->Draw(frameTime, *display_);
+  for (auto& object : blended_) object->Draw(frame);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
-void SceneWorld::SetupCamera(float frameTime, float farPlane) {
+CameraBasis SceneWorld::SetupCamera(float frameTime, float farPlane) {
   const D3DXVECTOR3 eye = eye_.Evaluate(frameTime);
   D3DXVECTOR3 target = target_.Evaluate(frameTime);
   if (target.x == eye.x && target.y == eye.y && target.z == eye.z) target.y += 1.0f;
@@ -291,16 +298,17 @@ void SceneWorld::SetupCamera(float frameTime, float farPlane) {
   D3DXMATRIX view;
   D3DXMatrixLookAtRH(&view, &eye, &target, &up);
   device->SetTransform(D3DTS_VIEW, &view);
-  RenderTargets& targets = RenderTargets::Instance();
   D3DXMATRIX projection;
   D3DXMatrixPerspectiveFovRH(&projection, fieldOfView_.Evaluate(frameTime),
-                             targets.AspectRatio(targets.Current()), 1.0f, farPlane);
+                             targets_->AspectRatio(targets_->Current()), 1.0f, farPlane);
   device->SetTransform(D3DTS_PROJECTION, &projection);
 
   D3DXVECTOR3 side;
   D3DXVec3Cross(&side, &up, &forward);
   D3DXVec3Normalize(&side, &side);
-  D3DXVec3Cross(&cameraBasis.vertical, &side, &forward);
-  cameraBasis.side = side;
-  cameraBasis.back = {-forward.x, -forward.y, -forward.z};
+  CameraBasis basis;
+  D3DXVec3Cross(&basis.vertical, &side, &forward);
+  basis.side = side;
+  basis.back = {-forward.x, -forward.y, -forward.z};
+  return basis;
 }

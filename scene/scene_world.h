@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/display.h"
 #include "archive/byte_reader.h"
 #include "platform/d3d8.h"
 #include "scene/animation_tracks.h"
@@ -12,7 +11,8 @@
 #include "scene/mesh.h"
 #include "scene/scene_file.h"
 #include "scene/scene_object.h"
-#include "textures/texture_library.h"
+#include "scene/scene_shared.h"
+#include "script/show_services.h"
 
 // Frames per second of every scene's key times.
 inline constexpr float kSceneFrameRate = 25.0f;
@@ -33,15 +33,12 @@ std::int32_t SceneDuration(float latestKeyTime, float frameRate = kSceneFrameRat
 // right and +y up on the screen).
 class SceneWorld {
  public:
-  explicit SceneWorld(Display& display = Display::Instance())
-      : SceneWorld(display, {display.device(), display.softwareVertexProcessing()}) {}
+  // On the show's display, render targets and texture library.
+  explicit SceneWorld(const ShowServices& services);
   // Buffers on a device of its own: for reading scenes without drawing them.
-  SceneWorld(Display& display, const BufferDevice& buffers)
-      : display_(&display), textures_(&TextureLibrary::Instance()), buffers_(buffers) {}
-  // Reads scenes without a display or the texture library, so that materials have no texture;
-  // SetupCamera and Render are not to be called.
-  explicit SceneWorld(const BufferDevice& buffers)
-      : display_(nullptr), textures_(nullptr), buffers_(buffers) {}
+  // Reads scenes on a device of its own, without a display, render targets or the texture
+  // library, so that materials have no texture; SetupCamera and Render are not to be called.
+  explicit SceneWorld(const BufferDevice& buffers);
 
   // Reads a scene file from the reader's position, building every object as its record is read.
   // Throws the failure's text: "Damaged data" for anything short or inconsistent (a count beyond
@@ -53,8 +50,8 @@ class SceneWorld {
   // Draws the scene at elapsed milliseconds into the slot; false, drawing nothing, once the
   // elapsed time has reached the duration.
   bool Render(UINT slot, std::int32_t elapsed);
-  // View and projection at the frame time, and the camera basis for flares.
-  void SetupCamera(float frameTime, float farPlane);
+  // View and projection at the frame time; returns the camera basis for flares.
+  CameraBasis SetupCamera(float frameTime, float farPlane);
 
   std::int32_t duration() const { return duration_; }
   std::int32_t materialCount() const { return materialCount_; }
@@ -70,8 +67,8 @@ class SceneWorld {
   float fogEnd = 0;  // fog is on, and is the far plane, when greater than 0
   float fogDensity = 0;
   std::int32_t fogMode = 0;  // 1 exponential, 2 squared exponential, else linear
-  D3DCOLOR clearColour = 0;
-  D3DCOLOR fogColour = 0;
+  D3DCOLOR clearColor = 0;
+  D3DCOLOR fogColor = 0;
   std::int32_t fogStart = 90;  // percent of the fog end
   bool specular = true;
 
@@ -82,10 +79,11 @@ class SceneWorld {
   void PlaceMesh(Record& record);
   void SetRenderStates();
   void SetFog();
-  void DrawObjects(float frameTime);
+  void DrawObjects(const SceneFrame& frame);
 
   Display* display_;
-  TextureLibrary* textures_;
+  RenderTargets* targets_;
+  const TextureLibrary* textures_;
   BufferDevice buffers_;
   VectorTrack eye_{D3DXVECTOR3{0, 0, 0}};
   VectorTrack target_{D3DXVECTOR3{0, 0, 0}};

@@ -27,9 +27,10 @@ RecordVerdict CommandRegistry::Check(std::span<const std::uint8_t> body) const {
   return RecordVerdict::kAccepted;
 }
 
-std::unique_ptr<Command> CommandRegistry::Create(std::span<const std::uint8_t> body) const {
+std::unique_ptr<Command> CommandRegistry::Create(std::span<const std::uint8_t> body,
+                                                 const ShowServices& services) const {
   if (Check(body) != RecordVerdict::kAccepted) return nullptr;
-  auto command = Find(sf::TypeOf(body))->Create(ReadParamList(sf::ParamAreaOf(body)));
+  auto command = Find(sf::TypeOf(body))->Create(ReadParamList(sf::ParamAreaOf(body)), services);
   if (command) command->start = sf::StartOf(body);
   return command;
 }

@@ -26,7 +26,8 @@ class CommandRegistry {
   RecordVerdict Check(std::span<const std::uint8_t> body) const;
   // The command of one record body with its start time set, or none when the record is
   // rejected. A factory's failure passes through.
-  std::unique_ptr<Command> Create(std::span<const std::uint8_t> body) const;
+  std::unique_ptr<Command> Create(std::span<const std::uint8_t> body,
+                                  const ShowServices& services) const;
 
  private:
   std::map<std::int32_t, const CommandFactory*> factories_;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "script/param.h"
+#include "script/show_services.h"
 
 // Everything the show draws. An effect has one holder at a time (the command that created it,
 // then a layer), which destroys it when it drops it.
@@ -23,9 +24,11 @@ class Effect {
   std::int32_t target = 0;  // render-target slot it draws into; 0 is the back buffer
 };
 
-// Makes the effect of one type from its own parameters; none when it cannot.
+// Makes the effect of one type from its own parameters, on the services of the show being
+// loaded; none when it cannot.
 class EffectFactory {
  public:
   virtual ~EffectFactory() = default;
-  virtual std::unique_ptr<Effect> Create(const ParamList& params) const = 0;
+  virtual std::unique_ptr<Effect> Create(const ParamList& params,
+                                         const ShowServices& services) const = 0;
 };

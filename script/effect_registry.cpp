@@ -15,10 +15,11 @@ const EffectFactory* EffectRegistry::Find(std::string_view name) const {
 }
 
 std::unique_ptr<Effect> EffectRegistry::Create(std::string_view name, const ParamList& params,
-                                               std::int32_t origin) const {
+                                               std::int32_t origin,
+                                               const ShowServices& services) const {
   const EffectFactory* factory = Find(name);
   if (factory == nullptr) return nullptr;
-  auto effect = factory->Create(params);
+  auto effect = factory->Create(params, services);
   if (effect) effect->origin = origin;
   return effect;
 }

@@ -23,7 +23,7 @@ class EffectRegistry {
   // The effect of that type made from params, with its origin set; none when the name is not
   // registered or its factory made nothing.
   std::unique_ptr<Effect> Create(std::string_view name, const ParamList& params,
-                                 std::int32_t origin) const;
+                                 std::int32_t origin, const ShowServices& services) const;
 
  private:
   std::map<std::string, const EffectFactory*, std::less<>> factories_;

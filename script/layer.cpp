@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/assertion.h"
+
 namespace {
 
 // Clock time minus origin; the far ends of the 32-bit range hold instead of wrapping around.
@@ -25,6 +27,7 @@ void Layer::Install(std::unique_ptr<Effect> next) {
 
 void Layer::Render(std::int32_t now) {
   if (!active || !visible) return;
+  DEMO_ASSERT(effect != nullptr);
   if (!effect->Render(Elapsed(now, effect->origin))) {
     effect.reset();
     active = false;
@@ -47,6 +50,8 @@ bool LayerTable::AnyActive() const {
 
 void LayerTable::OnDeviceLost() {
   for (Layer& layer : layers_) {
-    if (layer.active) layer.effect->OnDeviceLost();
+    if (!layer.active) continue;
+    DEMO_ASSERT(layer.effect != nullptr);
+    layer.effect->OnDeviceLost();
   }
 }

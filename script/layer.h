@@ -7,7 +7,8 @@
 
 #include "script/effect.h"
 
-// One of the eight places an effect is drawn from. Invariant: active implies an effect.
+// One of the eight places an effect is drawn from. Invariant (DEMO_ASSERT): active implies an
+// effect.
 struct Layer {
   bool active = false;  // holds an effect that has not finished
   bool visible = true;  // drawn when active; a hidden effect's clock keeps running

@@ -2,11 +2,13 @@
 
 #include <string_view>
 
+#include "base/assertion.h"
 #include "script/script_format.h"
 
 namespace sf = script_format;
 
 StoredParam ParamReader::Next() {
+  DEMO_ASSERT(!AtEnd());
   const std::uint8_t tag = area_[0];
   area_ = area_.subspan(1);
   const std::size_t size = tag == sf::kRealTag || tag == sf::kIntegerTag ? sf::kValueSize : tag;

@@ -21,6 +21,7 @@ class ParamReader {
   explicit ParamReader(std::span<const std::uint8_t> area) : area_(area) {}
 
   bool AtEnd() const { return area_.empty(); }
+  // The next parameter; only before the end (DEMO_ASSERT).
   StoredParam Next();
 
  private:

@@ -3,16 +3,19 @@
 #include "archive/archive.h"
 #include "script/record_walk.h"
 
-void Timeline::Load() {
+void Timeline::Load(const ShowServices& services) {
   ByteBuffer script;
-  Archive::LoadFile("demo.script", script);
-  Decode(script, CommandRegistry::Instance());
+  services.archive->Load("demo.script", script);
+  Decode(script, CommandRegistry::Instance(), services);
 }
 
-void Timeline::Decode(std::span<const std::uint8_t> script, const CommandRegistry& registry) {
+void Timeline::Decode(std::span<const std::uint8_t> script, const CommandRegistry& registry,
+                      const ShowServices& services) {
   RecordWalk walk(script);
   while (const auto record = walk.Next()) {
-    if (auto command = registry.Create(record->body)) commands_.push_back(std::move(command));
+    if (auto command = registry.Create(record->body, services)) {
+      commands_.push_back(std::move(command));
+    }
   }
 }
 

@@ -12,11 +12,13 @@
 // run. Commands stay until the timeline is destroyed; none runs twice.
 class Timeline {
  public:
-  // Reads "demo.script" from the player's archive with the player's registry. No such file
-  // gives an empty timeline; a failure of the archive or of a factory passes through.
-  void Load();
+  // Reads "demo.script" from the show's archive with the player's registry, making the commands
+  // on the show's services. No such file gives an empty timeline; a failure of the archive or of
+  // a factory passes through.
+  void Load(const ShowServices& services);
   // Appends one command per accepted record of a script held in memory.
-  void Decode(std::span<const std::uint8_t> script, const CommandRegistry& registry);
+  void Decode(std::span<const std::uint8_t> script, const CommandRegistry& registry,
+              const ShowServices& services);
 
   // Runs, in list order, every command from the cursor on that is due at now (signed
   // comparison); stops at the first one that is not.

@@ -11,20 +11,20 @@ namespace {
 
 struct BarVertex {
   float x, y, z, rhw;
-  D3DCOLOR colour;
+  D3DCOLOR color;
 };
 constexpr DWORD kBarVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-constexpr D3DCOLOR kFrameColour = 0x777777;
-constexpr D3DCOLOR kBarColour = 0xAAAAAA;
+constexpr D3DCOLOR kFrameColor = 0x777777;
+constexpr D3DCOLOR kBarColor = 0xAAAAAA;
 
 // Two triangles: (left, top), (left, bottom), (right, top) and (right, bottom), (left, bottom),
 // (right, top).
 void PutRectangle(BarVertex* out, float left, float top, float right, float bottom,
-                  D3DCOLOR colour) {
+                  D3DCOLOR color) {
   const std::array<std::pair<float, float>, 6> corners = {
       {{left, top}, {left, bottom}, {right, top}, {right, bottom}, {left, bottom}, {right, top}}};
   for (std::size_t i = 0; i < corners.size(); ++i) {
-    out[i] = {corners[i].first, corners[i].second, 1.0f, 1.0f, colour};
+    out[i] = {corners[i].first, corners[i].second, 1.0f, 1.0f, color};
   }
 }
 
@@ -38,8 +38,6 @@ TextureLibrary& TextureLibrary::Instance() {
   static TextureLibrary library(Display::Instance(), RenderTargets::Instance());
   return library;
 }
-
-void TextureLibrary::Load() { Load(Archive::Instance()); }
 
 void TextureLibrary::Load(Archive& archive) {
   ByteBuffer script;
@@ -104,8 +102,8 @@ void TextureLibrary::DrawLoadingBar(float progress) {
   device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
 
   std::array<BarVertex, 12> vertices;
-  PutRectangle(&vertices[0], x + 0.01f, cy - 15, x + width - 0.01f, cy + 15, kFrameColour);
-  PutRectangle(&vertices[6], x + 4, cy - 11, x + 4 + (width - 8) * progress, cy + 11, kBarColour);
+  PutRectangle(&vertices[0], x + 0.01f, cy - 15, x + width - 0.01f, cy + 15, kFrameColor);
+  PutRectangle(&vertices[6], x + 4, cy - 11, x + 4 + (width - 8) * progress, cy + 11, kBarColor);
   device->SetVertexShader(kBarVertexFormat);
   device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, vertices.data(), sizeof(BarVertex));
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/render_targets.h"
 #include "archive/archive.h"
 #include "platform/d3d8.h"
+#include "stage/render_targets.h"
 
 // One loaded image with how the scene draws surfaces that use it.
 struct TextureEntry {
@@ -29,8 +29,7 @@ class TextureLibrary {
 
   TextureLibrary(Display& display, RenderTargets& targets) : display_(display), targets_(targets) {}
 
-  // Loads from the player's archive; its failures to open pass through.
-  void Load();
+  // Loads the list and its images from the archive.
   void Load(Archive& archive);
   const TextureEntry* FindByName(std::string name) const;
   const TextureEntry* FindByIndex(std::int32_t index) const;

@@ -15,11 +15,11 @@
 
 namespace {
 
-struct Colour {
+struct Color {
   double r, g, b;  // 0 to 1
 };
 
-using Painter = std::function<Colour(double x, double y)>;  // x and y from 0 to 1
+using Painter = std::function<Color(double x, double y)>;  // x and y from 0 to 1
 
 std::uint8_t Channel(double value) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
@@ -32,17 +32,17 @@ SDL_Surface* Paint(int width, int height, const Painter& painter) {
   for (int y = 0; y < height; ++y) {
     auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
     for (int x = 0; x < width; ++x) {
-      const Colour colour = painter((x + 0.5) / width, (y + 0.5) / height);
-      row[3 * x] = Channel(colour.r);
-      row[3 * x + 1] = Channel(colour.g);
-      row[3 * x + 2] = Channel(colour.b);
+      const Color color = painter((x + 0.5) / width, (y + 0.5) / height);
+      row[3 * x] = Channel(color.r);
+      row[3 * x + 1] = Channel(color.g);
+      row[3 * x + 2] = Channel(color.b);
     }
   }
   return surface;
 }
 
 // A white-hot centre fading to orange and black.
-Colour Flare(double x, double y) {
+Color Flare(double x, double y) {
   const double distance = std::hypot(x - 0.5, y - 0.5) * 2.0;
   const double glow = std::pow(std::max(0.0, 1.0 - distance), 2.2);
   const double rays = std::pow(std::abs(std::cos(std::atan2(y - 0.5, x - 0.5) * 4.0)), 30.0) *
@@ -52,7 +52,7 @@ Colour Flare(double x, double y) {
 }
 
 // A ring with four spokes on magenta, the colour key that makes the rest transparent.
-Colour Emblem(double x, double y) {
+Color Emblem(double x, double y) {
   const double dx = (x - 0.5) * 4.0 / 3.0, dy = y - 0.5;  // the picture is 4:3
   const double radius = std::hypot(dx, dy);
   const bool ring = radius > 0.3 && radius < 0.42;
@@ -62,7 +62,7 @@ Colour Emblem(double x, double y) {
 }
 
 // Interfering waves in blue and violet: the opening picture.
-Colour Plasma(double x, double y) {
+Color Plasma(double x, double y) {
   const double pi = std::numbers::pi;
   const double value = std::sin(x * 10.0 * pi) + std::sin(y * 7.0 * pi + x * 3.0) +
                        std::sin(std::hypot(x - 0.3, y - 0.6) * 18.0 * pi);
@@ -71,7 +71,7 @@ Colour Plasma(double x, double y) {
 }
 
 // A sunset over a checkered floor that runs to the horizon.
-Colour Horizon(double x, double y) {
+Color Horizon(double x, double y) {
   if (y < 0.55) {
     const double sun = std::hypot((x - 0.5) * 1.4, y - 0.45) < 0.18 ? 1.0 : 0.0;
     return {0.9 - y * 0.6 + sun * 0.3, 0.3 + y * 0.4 * (1 - sun) + sun * 0.6, 0.5 - y * 0.5};

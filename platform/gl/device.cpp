@@ -1,3 +1,9 @@
+// GlDevice, in this order: creation and the swap chain (Create, MakeSwapChain, present
+// intervals); default state and attached targets; loss and Reset (CheckCooperation,
+// TestCooperativeLevel, Reset); scenes, Present and Clear; targets and viewport; state calls
+// handed to PipelineState; streams and indices; draws (BindAttributes, PrepareDraw, the four
+// Draw*Primitive* calls with their bounds checks); the testing switches; resource creation;
+// DrawCoverage, the font's glyph drawing.
 #include "platform/gl/device.h"
 
 #include <algorithm>

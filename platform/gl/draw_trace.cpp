@@ -1,12 +1,20 @@
 #include "platform/gl/draw_trace.h"
 
+#include <memory>
+
 #include "platform/testing.h"
 
 namespace {
 
-// A plain pointer, so that resources released while the process ends find no trace rather than
-// a destroyed one.
+// The trace being written, read through a plain pointer that stays readable to the end of the
+// process, and its owner. The owner clears the pointer before it closes the trace at exit, so
+// that resources released after that find no trace rather than a destroyed one.
 DrawTrace* current = nullptr;
+struct TraceOwner {
+  std::unique_ptr<DrawTrace> trace;
+  ~TraceOwner() { current = nullptr; }
+};
+TraceOwner owner;
 
 GLint Integer(GLenum what) {
   GLint value = 0;
@@ -32,12 +40,13 @@ bool platform_testing::TraceDraws(const std::string& path) { return DrawTrace::O
 DrawTrace* DrawTrace::Active() { return current; }
 
 bool DrawTrace::Open(const std::string& path) {
-  delete current;
   current = nullptr;
+  owner.trace.reset();
   if (path.empty()) return true;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  current = new DrawTrace(file);
+  owner.trace.reset(new DrawTrace(file));
+  current = owner.trace.get();
   return true;
 }
 

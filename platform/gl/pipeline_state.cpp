@@ -1,3 +1,8 @@
+// PipelineState, in this order: helpers (pixel-centre bias, float bits, the GL values of blend
+// factors and compare functions, the default light); defaults and Reapply; sampler and texture
+// stage; vertex layout; Flush, which uploads the uniform block; render states (SetRenderState,
+// ApplyRenderState); samplers; the viewport; transforms, lights and material, with their updates
+// of the block.
 #include "platform/gl/pipeline_state.h"
 
 #include <cmath>

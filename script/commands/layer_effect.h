@@ -6,7 +6,7 @@
 
 // The effect a script's layer number holds, or none: for an empty layer and for a number
 // outside the table.
-inline Effect* LayerEffect(std::int32_t layer) {
+inline Effect* LayerEffect(LayerTable& layers, std::int32_t layer) {
   if (!LayerTable::Valid(layer)) return nullptr;
-  return LayerTable::Instance()[static_cast<std::size_t>(layer)].effect.get();
+  return layers[static_cast<std::size_t>(layer)].effect.get();
 }

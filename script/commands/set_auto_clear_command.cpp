@@ -1,22 +1,26 @@
-// Type 4: switches the automatic clear of a render target.
-#include "app/render_targets.h"
+// Switches the automatic clear of a render target.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "script/commands/command_types.h"
+#include "stage/render_targets.h"
 
 namespace {
 
 class SetAutoClearCommand final : public Command {
  public:
-  explicit SetAutoClearCommand(const ParamList& params)
-      : slot_(ParamAt(params, 0).integer), on_(ParamAt(params, 1).integer != 0) {}
-  void Execute() override { RenderTargets::Instance().SetAutoClear(static_cast<UINT>(slot_), on_); }
+  SetAutoClearCommand(const ParamList& params, const ShowServices& services)
+      : targets_(*services.targets),
+        slot_(ParamAt(params, 0).integer),
+        on_(ParamAt(params, 1).integer != 0) {}
+  void Execute() override { targets_.SetAutoClear(static_cast<UINT>(slot_), on_); }
 
  private:
+  RenderTargets& targets_;
   std::int32_t slot_;
   bool on_;
 };
 
 const CommandFactoryFor<SetAutoClearCommand> factory;
-const RegisterCommand registration(4, factory);
+const RegisterCommand registration(command_type::kSetAutoClear, factory);
 
 }  // namespace

@@ -1,26 +1,29 @@
-// Type 3: shows or hides a layer, whether or not it holds an effect.
+// Shows or hides a layer, whether or not it holds an effect.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
+#include "script/commands/command_types.h"
 #include "script/layer.h"
 
 namespace {
 
 class ShowLayerCommand final : public Command {
  public:
-  explicit ShowLayerCommand(const ParamList& params)
-      : layer_(ParamAt(params, 0).integer), visible_(ParamAt(params, 1).integer != 0) {}
+  ShowLayerCommand(const ParamList& params, const ShowServices& services)
+      : layers_(*services.layers),
+        layer_(ParamAt(params, 0).integer),
+        visible_(ParamAt(params, 1).integer != 0) {}
   // A layer number outside the table addresses nothing.
   void Execute() override {
-    if (LayerTable::Valid(layer_))
-      LayerTable::Instance()[static_cast<std::size_t>(layer_)].visible = visible_;
+    if (LayerTable::Valid(layer_)) layers_[static_cast<std::size_t>(layer_)].visible = visible_;
   }
 
  private:
+  LayerTable& layers_;
   std::int32_t layer_;
   bool visible_;
 };
 
 const CommandFactoryFor<ShowLayerCommand> factory;
-const RegisterCommand registration(3, factory);
+const RegisterCommand registration(command_type::kShowLayer, factory);
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/music.h"
+#include "stage/music.h"
 
 #include <gtest/gtest.h>
 

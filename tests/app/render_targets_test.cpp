@@ -1,4 +1,4 @@
-#include "app/render_targets.h"
+#include "stage/render_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,13 @@ class RenderTargetsTest : public ::testing::Test {
   std::vector<std::uint32_t> Pixels(UINT slot) {
     const RenderTarget& target = targets->Slot(slot);
     D3DLOCKED_RECT locked;
-    EXPECT_EQ(target.colourSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(target.colorSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     std::vector<std::uint32_t> pixels(target.width * target.height);
     for (UINT y = 0; y < target.height; ++y) {
       std::memcpy(&pixels[y * target.width],
                   static_cast<const char*>(locked.pBits) + y * locked.Pitch, target.width * 4);
     }
-    target.colourSurface->UnlockRect();
+    target.colorSurface->UnlockRect();
     return pixels;
   }
   std::uint32_t Pixel(UINT slot, UINT x, UINT y) {
@@ -76,7 +76,7 @@ TEST_F(RenderTargetsTest, OffScreenSlotsGrowTheTable) {
 
   targets->Create(2, 0, 0);
   ASSERT_EQ(targets->Count(), 3u);
-  EXPECT_FALSE(targets->Slot(1).colourSurface);
+  EXPECT_FALSE(targets->Slot(1).colorSurface);
   const RenderTarget& two = targets->Slot(2);
   ASSERT_TRUE(two.texture);
   ExpectViewport(two.viewport, 0, 0, 640, 360);  // back-buffer-sized, at the top left
@@ -91,7 +91,7 @@ TEST_F(RenderTargetsTest, OffScreenSlotsGrowTheTable) {
   EXPECT_TRUE(targets->Slot(2).texture);  // creating slot 1 leaves slot 2 alone
 
   targets->Release(0);
-  EXPECT_TRUE(targets->Slot(0).colourSurface);
+  EXPECT_TRUE(targets->Slot(0).colorSurface);
   targets->Release(2);
   EXPECT_FALSE(targets->Slot(2).texture);
   EXPECT_EQ(targets->Count(), 3u);
@@ -106,7 +106,7 @@ TEST_F(RenderTargetsTest, FailedCreationRemovesTheSlotsItAdded) {
   targets->Create(1, 32, 32);  // existed before: stays, empty
   platform_testing::FailRenderTargetTextures(false);
   ASSERT_EQ(targets->Count(), 2u);
-  EXPECT_FALSE(targets->Slot(1).colourSurface);
+  EXPECT_FALSE(targets->Slot(1).colorSurface);
   targets->Select(0, 0);
   targets->Select(1, 0);  // an empty slot is not selected
   EXPECT_EQ(targets->Current(), 0u);
@@ -169,10 +169,10 @@ TEST_F(RenderTargetsTest, ResetReleasesAndRestores) {
   targets->Create(2, 0, 0);
   targets->ReleaseForReset();
   targets->ReleaseForReset();  // a failed reset repeats the whole sequence
-  for (UINT slot = 0; slot < 3; ++slot) EXPECT_FALSE(targets->Slot(slot).colourSurface) << slot;
+  for (UINT slot = 0; slot < 3; ++slot) EXPECT_FALSE(targets->Slot(slot).colorSurface) << slot;
   ASSERT_TRUE(display->Reset());  // nothing of the default pool is left alive
   targets->Restore();
-  EXPECT_TRUE(targets->Slot(0).colourSurface);
+  EXPECT_TRUE(targets->Slot(0).colorSurface);
   EXPECT_EQ(targets->Slot(1).width, 128u);
   EXPECT_TRUE(targets->Slot(1).texture);
   EXPECT_TRUE(targets->Slot(2).texture);

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/music.h"
 #include "platform/sound/sound_file_stream.h"
+#include "stage/music.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/load_interrupted.h"
 #include "archive/load_failure.h"
+#include "stage/load_interrupted.h"
 
 namespace {
 

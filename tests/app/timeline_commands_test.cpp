@@ -1,10 +1,11 @@
 // The command types on the player's own layer table, render targets and music.
 #include <gtest/gtest.h>
 
-#include "app/music.h"
-#include "app/render_targets.h"
+#include "app/start_up.h"
 #include "script/command_registry.h"
 #include "script/layer.h"
+#include "stage/music.h"
+#include "stage/render_targets.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ Param Integer(std::int32_t value) { return Param::FromInteger(value); }
 void Execute(std::int32_t type, const ParamList& params) {
   const CommandFactory* factory = CommandRegistry::Instance().Find(type);
   ASSERT_NE(factory, nullptr) << "type " << type;
-  factory->Create(params)->Execute();
+  factory->Create(params, PlayerServices(nullptr))->Execute();
 }
 
 class TimelineCommands : public ::testing::Test {

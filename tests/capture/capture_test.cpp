@@ -12,9 +12,9 @@
 #include <optional>
 #include <sstream>
 
-#include "app/display.h"
-#include "app/render_targets.h"
 #include "script/effect_registry.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 #include "support/png_pixels.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -29,7 +29,7 @@ namespace {
 // duration (parameter 1).
 class TestFill final : public Effect {
  public:
-  TestFill(D3DCOLOR colour, std::int32_t duration) : colour_(colour), duration_(duration) {}
+  TestFill(D3DCOLOR color, std::int32_t duration) : color_(color), duration_(duration) {}
   bool Render(std::int32_t elapsed) override {
     if (elapsed >= duration_) return false;
     RenderTargets& targets = RenderTargets::Instance();
@@ -40,11 +40,11 @@ class TestFill final : public Effect {
                 y1 = y0 + static_cast<float>(viewport.Height);
     struct Vertex {
       float x, y, z, rhw;
-      D3DCOLOR colour;
-    } quad[4] = {{x0, y0, 0, 1, colour_},
-                 {x1, y0, 0, 1, colour_},
-                 {x0, y1, 0, 1, colour_},
-                 {x1, y1, 0, 1, colour_}};
+      D3DCOLOR color;
+    } quad[4] = {{x0, y0, 0, 1, color_},
+                 {x1, y0, 0, 1, color_},
+                 {x0, y1, 0, 1, color_},
+                 {x1, y1, 0, 1, color_}};
     IDirect3DDevice8* device = Display::Instance().device();
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -56,17 +56,17 @@ class TestFill final : public Effect {
     return true;
   }
   void SetParam(std::int32_t number, std::int32_t value) override {
-    if (number == 1) colour_ = static_cast<D3DCOLOR>(value);
+    if (number == 1) color_ = static_cast<D3DCOLOR>(value);
   }
 
  private:
-  D3DCOLOR colour_;
+  D3DCOLOR color_;
   std::int32_t duration_;
 };
 
 class TestFillFactory final : public EffectFactory {
  public:
-  std::unique_ptr<Effect> Create(const ParamList& params) const override {
+  std::unique_ptr<Effect> Create(const ParamList& params, const ShowServices&) const override {
     return std::make_unique<TestFill>(static_cast<D3DCOLOR>(params.at(0).integer),
                                       params.at(1).integer);
   }
@@ -166,14 +166,14 @@ std::vector<std::uint32_t> MiddlePixels(const std::string& file, int width, int 
   EXPECT_EQ(decoded.exitStatus, 0) << decoded.errors;
   const std::size_t picture = std::size_t(width) * height * 3;
   const std::size_t middle = (std::size_t(height / 2) * width + width / 2) * 3;
-  std::vector<std::uint32_t> colours;
+  std::vector<std::uint32_t> colors;
   for (std::size_t at = 0; at + picture <= decoded.output.size(); at += picture) {
     const auto byte = [&](std::size_t i) {
       return static_cast<std::uint32_t>(static_cast<std::uint8_t>(decoded.output[at + middle + i]));
     };
-    colours.push_back(byte(0) << 16 | byte(1) << 8 | byte(2));
+    colors.push_back(byte(0) << 16 | byte(1) << 8 | byte(2));
   }
-  return colours;
+  return colors;
 }
 
 // Whether two colours differ by at most what the video's colour format loses.
@@ -203,7 +203,7 @@ constexpr std::string_view kFadeShow =
 constexpr std::string_view kMusic = "1000 music 700 \"tone.wav\"\n";
 
 // The colour the middle of the picture at a time must have, where it is a plain one.
-std::optional<std::uint32_t> FadeShowColour(std::int32_t time) {
+std::optional<std::uint32_t> FadeShowColor(std::int32_t time) {
   if (time < 500) return 0xFF0000u;
   if (time <= 600) return 0x0000FFu;
   if (time > 2040) return 0u;
@@ -266,13 +266,12 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
     EXPECT_EQ(streams["video"]["nb_read_frames"], std::to_string(test.pictures));
     const double seconds = std::stod(streams["video"]["duration"]);
     EXPECT_NEAR(seconds, test.pictures / 25.0, 0.001);
-    const std::vector<std::uint32_t> colours = MiddlePixels(video, 160, 120);
-    ASSERT_EQ(colours.size(), std::size_t(test.pictures));
+    const std::vector<std::uint32_t> colors = MiddlePixels(video, 160, 120);
+    ASSERT_EQ(colors.size(), std::size_t(test.pictures));
     for (int i = 0; i < test.pictures; ++i) {
-      const auto expected = FadeShowColour(test.first + i * 40);
+      const auto expected = FadeShowColor(test.first + i * 40);
       if (expected) {
-        EXPECT_TRUE(Near(colours[i], *expected))
-            << "picture " << i << ": " << std::hex << colours[i];
+        EXPECT_TRUE(Near(colors[i], *expected)) << "picture " << i << ": " << std::hex << colors[i];
       }
     }
 
@@ -315,9 +314,9 @@ TEST(CaptureVideo, TheBackBufferWhateverTargetWasSelectedLast) {
                             "--at", "80", "--out", out.path()});
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     if (video) {
-      const std::vector<std::uint32_t> colours = MiddlePixels(file, 160, 120);
-      ASSERT_EQ(colours.size(), 6u);
-      for (const std::uint32_t colour : colours) EXPECT_TRUE(Near(colour, 0xFF0000)) << colour;
+      const std::vector<std::uint32_t> colors = MiddlePixels(file, 160, 120);
+      ASSERT_EQ(colors.size(), 6u);
+      for (const std::uint32_t color : colors) EXPECT_TRUE(Near(color, 0xFF0000)) << color;
     } else {
       EXPECT_TRUE(Near(PngPixel(file, 80, 60), 0xFF0000)) << std::hex << PngPixel(file, 80, 60);
       EXPECT_TRUE(Near(PngPixel(file, 159, 104), 0xFF0000));

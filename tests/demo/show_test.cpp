@@ -160,23 +160,29 @@ TEST_F(ShowPictures, EveryPartDraws) {
 
 // The pictures match the references in tests/demo/golden within what drivers vary by: a channel
 // may differ by a few steps, and a small share of pixels (edges, rounding of the deformation)
-// by more. DEMO_UPDATE_GOLDEN=1 writes the captured pictures as the new references instead.
-TEST_F(ShowPictures, MatchTheReferences) {
+// by more. DEMO_UPDATE_GOLDEN=1 writes the captured pictures as the new references instead. One
+// test per picture, so that each is reported, and run, on its own.
+class ShowPicture : public ShowPictures, public testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(ShowPicture, MatchesTheReference) {
   ASSERT_EQ(status_, 0);
   constexpr int kTolerance = 8;
   constexpr double kMaxDifferingShare = 0.01;
-  const bool update = std::getenv("DEMO_UPDATE_GOLDEN") != nullptr;
-  for (const std::int32_t time : kTimes) {
-    const std::string reference = std::string(DEMO_GOLDEN_DIR) + "/" + FrameName(time);
-    if (update) {
-      std::filesystem::copy_file(folder_->path() + "/frames/" + FrameName(time), reference,
-                                 std::filesystem::copy_options::overwrite_existing);
-      continue;
-    }
-    EXPECT_LE(DifferingShare(Captured(time), Read(reference), kTolerance), kMaxDifferingShare)
-        << FrameName(time) << " differs from " << reference;
+  const std::int32_t time = GetParam();
+  const std::string reference = std::string(DEMO_GOLDEN_DIR) + "/" + FrameName(time);
+  if (std::getenv("DEMO_UPDATE_GOLDEN") != nullptr) {
+    std::filesystem::copy_file(folder_->path() + "/frames/" + FrameName(time), reference,
+                               std::filesystem::copy_options::overwrite_existing);
+    return;
   }
+  EXPECT_LE(DifferingShare(Captured(time), Read(reference), kTolerance), kMaxDifferingShare)
+      << FrameName(time) << " differs from " << reference;
 }
+
+INSTANTIATE_TEST_SUITE_P(Times, ShowPicture, testing::ValuesIn(kTimes),
+                         [](const testing::TestParamInfo<std::int32_t>& info) {
+                           return "At" + std::to_string(info.param);
+                         });
 
 // The player plays the whole show and ends by itself once its last effect has finished.
 TEST(Show, PlayerRunsItToTheEnd) {

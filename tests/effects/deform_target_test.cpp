@@ -15,8 +15,8 @@ class DeformTargetTest : public EffectTest {
     targets().Select(1, 0);
     const D3DRECT quarters[4] = {
         {0, 0, 320, 180}, {320, 0, 640, 180}, {0, 180, 320, 360}, {320, 180, 640, 360}};
-    const D3DCOLOR colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    for (int i = 0; i < 4; ++i) device()->Clear(1, &quarters[i], D3DCLEAR_TARGET, colours[i], 0, 0);
+    const D3DCOLOR colors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int i = 0; i < 4; ++i) device()->Clear(1, &quarters[i], D3DCLEAR_TARGET, colors[i], 0, 0);
   }
   // The back buffer's viewport after one frame of the effect over grey.
   static std::vector<std::uint32_t> Picture(Effect& effect, std::int32_t elapsed) {
@@ -61,11 +61,11 @@ TEST_F(DeformTargetTest, GridMovesBetweenTheEasings) {
 }
 
 TEST_F(DeformTargetTest, AmplitudeEasesInAndOut) {
-  const DeformTarget shortOne(Params({Int(1), Int(3000)}));
+  const DeformTarget shortOne(Params({Int(1), Int(3000)}), PlayerShowServices());
   EXPECT_FLOAT_EQ(shortOne.Amplitude(1000), 0.005f);
   EXPECT_FLOAT_EQ(shortOne.Amplitude(1001), 0.009995f);
   EXPECT_FLOAT_EQ(shortOne.Amplitude(3000), 0.0f);
-  const DeformTarget longOne(Params({Int(1), Int(10000)}));
+  const DeformTarget longOne(Params({Int(1), Int(10000)}), PlayerShowServices());
   EXPECT_FLOAT_EQ(longOne.Amplitude(0), 0.0f);
   EXPECT_FLOAT_EQ(longOne.Amplitude(1000), 0.005f);
   EXPECT_FLOAT_EQ(longOne.Amplitude(5000), 0.01f);

@@ -6,7 +6,7 @@
 #include "support/player_show.h"
 #include "support/test_files.h"
 #include "tools/common/archive_writer.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void EffectTest::SetUp() {
 
 std::unique_ptr<Effect> EffectTest::Make(const std::string& name, const ParamList& params,
                                          std::int32_t target) {
-  auto effect = EffectRegistry::Instance().Create(name, params, 0);
+  auto effect = EffectRegistry::Instance().Create(name, params, 0, PlayerShowServices());
   if (effect) effect->target = target;
   return effect;
 }
@@ -68,15 +68,15 @@ bool EffectTest::Frame(Effect& effect, std::int32_t elapsed, D3DCOLOR background
 std::vector<std::uint32_t> EffectTest::Pixels(UINT slot) {
   const RenderTarget& target = targets().Slot(slot);
   D3DSURFACE_DESC description;
-  target.colourSurface->GetDesc(&description);
+  target.colorSurface->GetDesc(&description);
   D3DLOCKED_RECT locked;
-  EXPECT_EQ(target.colourSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(target.colorSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   std::vector<std::uint32_t> pixels(description.Width * description.Height);
   for (UINT y = 0; y < description.Height; ++y) {
     std::memcpy(&pixels[y * description.Width],
                 static_cast<const char*>(locked.pBits) + y * locked.Pitch, description.Width * 4);
   }
-  target.colourSurface->UnlockRect();
+  target.colorSurface->UnlockRect();
   return pixels;
 }
 

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/render_targets.h"
 #include "script/effect.h"
 #include "script/param.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
+#include "support/player_show.h"
 
 // The show's files in the player's archive, which the effects read through the process's
 // singletons. The pattern picture is 64 × 64: red in its top-left quarter, green top right, blue

@@ -31,7 +31,7 @@ std::vector<UINT> TextRows(const std::vector<std::uint32_t>& pixels) {
 }
 
 TEST_F(ScrollTest, LaysOutCentredLinesAtEveryKindOfLineEnd) {
-  const Scroll scroll(Params({Text(kLineEndsName), Int(100), Int(0)}));
+  const Scroll scroll(Params({Text(kLineEndsName), Int(100), Int(0)}), PlayerShowServices());
   const auto& lines = scroll.lines();
   ASSERT_EQ(lines.size(), 4u);  // A, B, C and the wide line; the empty line only takes room
   const LONG height = lines[0].rect.bottom - lines[0].rect.top;
@@ -51,11 +51,11 @@ TEST_F(ScrollTest, LaysOutCentredLinesAtEveryKindOfLineEnd) {
 }
 
 TEST_F(ScrollTest, ChoicesForOddFilesAndSpeeds) {
-  const Scroll absent(Params({Text("absent.txt"), Int(100), Int(0)}));
+  const Scroll absent(Params({Text("absent.txt"), Int(100), Int(0)}), PlayerShowServices());
   EXPECT_TRUE(absent.lines().empty());
   EXPECT_EQ(absent.duration(), 6820);
   for (const std::int32_t speed : {0, -5}) {
-    Scroll still(Params({Text(kCreditsName), Int(speed), Int(0)}));
+    Scroll still(Params({Text(kCreditsName), Int(speed), Int(0)}), PlayerShowServices());
     EXPECT_FALSE(Frame(still, 0)) << speed;  // ends at once
   }
 }

@@ -22,7 +22,7 @@
 #include "support/test_files.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_compiler.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 

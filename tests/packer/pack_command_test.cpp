@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "archive/archive.h"
+#include "archive/archive_format.h"
 #include "archive/crc32.h"
-#include "archive/format.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "tools/common/archive_writer.h"
@@ -89,7 +89,8 @@ TEST(PackCommand, RootDefaultsToTheWorkingDirectory) {
 }
 
 // Names joined with / come from a Unix host with a regular file's type and 0755 for a file its
-// owner may run (set-id and group bits do not count), names joined with \ from a Windows host with the DOS attribute of a file.
+// owner may run (set-id and group bits do not count), names joined with \ from a Windows host with
+// the DOS attribute of a file.
 TEST(PackCommand, WritesVersion20EntriesOfTheSeparatorsHostWithTheirCrc) {
   TempDir dir;
   const auto text = Bytes(std::string(5000, 'z') + "tail");

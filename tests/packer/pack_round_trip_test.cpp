@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "archive/archive.h"
-#include "archive/format.h"
+#include "archive/archive_format.h"
 #include "archive/scramble.h"
 #include "corpus.h"
 #include "support/process.h"

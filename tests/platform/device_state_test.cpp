@@ -66,7 +66,7 @@ bool Near(std::uint32_t pixel, int r, int g, int b, int tolerance = 2) {
          std::abs(Blue(pixel) - b) <= tolerance;
 }
 
-TEST_F(DeviceStateTest, StageZeroModulatesColourAndTakesTheTexturesAlpha) {
+TEST_F(DeviceStateTest, StageZeroModulatesColorAndTakesTheTexturesAlpha) {
   Unlit();
   auto texture = SolidTexture(2, 2, 0x80FF8040);
   device_->SetTexture(0, texture.get());
@@ -81,7 +81,7 @@ TEST_F(DeviceStateTest, StageZeroModulatesColourAndTakesTheTexturesAlpha) {
   EXPECT_EQ(0xFF000000u, Pixel(50, 10));
 }
 
-TEST_F(DeviceStateTest, WithoutTextureColourAndAlphaAreTheDiffuse) {
+TEST_F(DeviceStateTest, WithoutTextureColorAndAlphaAreTheDiffuse) {
   Unlit();
   device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

@@ -131,7 +131,7 @@ TEST_F(TextureLoaderTest, EachFormatSitsTopLeftInAPowerOfTwoTexture) {
   }
 }
 
-TEST_F(TextureLoaderTest, ColourKeyBecomesTransparentBlack) {
+TEST_F(TextureLoaderTest, ColorKeyBecomesTransparentBlack) {
   auto texture = Load(Formats()[0].encode(), kRed);
   EXPECT_EQ(0u, Texel(texture.get(), 0, 1, 1));
   EXPECT_EQ(kBlue, Texel(texture.get(), 0, 0, 0));

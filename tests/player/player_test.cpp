@@ -20,7 +20,7 @@
 #include "support/x_windows.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_compiler.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 

@@ -128,7 +128,7 @@ TEST_F(SceneDescriptionTest, RecordsCarryTheDescribedValues) {
   // Records in the description's order, a target right after its camera and its spot light.
   const struct {
     std::int32_t kind, subkind, link, material;
-    float position[3], colour[3];
+    float position[3], color[3];
   } records[] = {
       {kMeshKind, 0, 0, 0, {1, 2, 3}, {1, 1, 1}},
       {kMeshKind, 0, 0, 1, {0, 0, 0}, {1, 0, 0}},
@@ -154,7 +154,7 @@ TEST_F(SceneDescriptionTest, RecordsCarryTheDescribedValues) {
     EXPECT_EQ(header.materialNumber, expected.material) << i;
     for (int axis = 0; axis < 3; ++axis) {
       EXPECT_EQ(header.position[axis], expected.position[axis]) << i;
-      EXPECT_EQ(header.colour[axis], expected.colour[axis]) << i;
+      EXPECT_EQ(header.color[axis], expected.color[axis]) << i;
     }
   }
   EXPECT_EQ(file.objects[0].header().rotationKeyCount, 2);

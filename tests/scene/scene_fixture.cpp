@@ -5,7 +5,7 @@
 #include "support/player_show.h"
 #include "support/test_files.h"
 #include "tools/common/archive_writer.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 void SceneTest::SetUpTestSuite() {
   static const bool ready = [] {
@@ -30,7 +30,7 @@ void SceneTest::SetUp() {
 SceneWorld SceneTest::Loaded(const SceneFileWriter& file, float flareSize) {
   ByteReader reader;
   reader.buffer = file.Bytes();
-  SceneWorld world;
+  SceneWorld world(PlayerShowServices());
   world.Load(reader, flareSize);
   return world;
 }
@@ -39,7 +39,7 @@ std::string SceneTest::LoadFailureText(const std::vector<std::uint8_t>& bytes) {
   ByteReader reader;
   reader.buffer = bytes;
   try {
-    SceneWorld world;
+    SceneWorld world(PlayerShowServices());
     world.Load(reader, 1.0f);
   } catch (const std::exception& failure) {
     return failure.what();
@@ -61,13 +61,13 @@ void SceneTest::BeginFrame() {
 std::vector<std::uint32_t> SceneTest::Pixels() {
   const RenderTarget& target = RenderTargets::Instance().Slot(0);
   D3DLOCKED_RECT locked;
-  EXPECT_EQ(target.colourSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(target.colorSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   std::vector<std::uint32_t> pixels(kWidth * kHeight);
   for (UINT y = 0; y < kHeight; ++y) {
     std::memcpy(&pixels[y * kWidth], static_cast<const char*>(locked.pBits) + y * locked.Pitch,
                 kWidth * 4);
   }
-  target.colourSurface->UnlockRect();
+  target.colorSurface->UnlockRect();
   return pixels;
 }
 

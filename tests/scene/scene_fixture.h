@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/render_targets.h"
 #include "scene/scene_world.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
+#include "support/player_show.h"
 #include "tools/scene_builder/scene_file_writer.h"
 
 // The textures of the show's archive: "white.bmp" index 0 opaque, "grey.bmp" index 1 with blend

@@ -214,7 +214,7 @@ TEST_F(Loader, CameraTargetsAndLightsInFileOrder) {
   file.objects.emplace_back(earlyTarget);  // before its spot light: no effect
   ObjectHeader spot = MakeObjectHeader(kSpotLightKind, 0);
   spot.link = 5;
-  spot.colour[1] = 0.5f;
+  spot.color[1] = 0.5f;
   file.objects.emplace_back(spot);
   file.objects.emplace_back(MakeObjectHeader(kFlareOrPointLightKind, 2));
   file.objects.emplace_back(MakeObjectHeader(kFlareOrPointLightKind, 0));  // a flare

@@ -77,7 +77,7 @@ std::vector<std::uint8_t> FlareSeenFrom(float x, float y, float z) {
   light.position[2] = z;
   file.objects.emplace_back(light);
   ObjectHeader flare = MakeObjectHeader(kFlareOrPointLightKind, kFlareSubkind);
-  flare.colour[1] = flare.colour[2] = 0;
+  flare.color[1] = flare.color[2] = 0;
   file.objects.emplace_back(flare);
   LastFourSeconds(file);
   return file.Bytes();
@@ -97,7 +97,7 @@ std::unique_ptr<Effect> MakeScene(const std::string& file, float fogEnd = 0, flo
   return EffectRegistry::Instance().Create("Scene",
                                            {Param::FromText(file), Param::FromReal(fogEnd),
                                             Param::FromReal(flareSize), Param::FromReal(0)},
-                                           0);
+                                           0, PlayerShowServices());
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ TEST_F(SceneRender, NormalsOfAnyLengthLightAlike) {
   AddCamera(file, {PointKey(0, 0, -10, 0)}, {PointKey(0, 0, 0, 0)});
   ObjectHeader light = MakeObjectHeader(kFlareOrPointLightKind, 1);
   light.position[1] = -10;
-  light.colour[0] = light.colour[1] = light.colour[2] = 0.3f;
+  light.color[0] = light.color[1] = light.color[2] = 0.3f;
   file.objects.emplace_back(light);
   file.objects.push_back(Square(-2, 0, 0, 1, 0));
   auto longNormals = SquareFacingMinusY(2, 0, 0, 1);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/load_failure.h"
-#include "script/create_effect_command.h"
+#include "script/commands/create_effect_command.h"
 #include "script/effect_registry.h"
 
 using namespace std::string_literals;
@@ -49,7 +49,7 @@ std::unique_ptr<Effect> Noting(Events& events, std::string name, std::int32_t or
 class NotingFactory : public EffectFactory {
  public:
   explicit NotingFactory(Events& events) : events_(events) {}
-  std::unique_ptr<Effect> Create(const ParamList& params) const override {
+  std::unique_ptr<Effect> Create(const ParamList& params, const ShowServices&) const override {
     const std::string name = params.empty() ? "unnamed" : params[0].text;
     return std::make_unique<NotingEffect>(events_, name, 1000, params);
   }
@@ -60,7 +60,9 @@ class NotingFactory : public EffectFactory {
 
 class NothingFactory : public EffectFactory {
  public:
-  std::unique_ptr<Effect> Create(const ParamList&) const override { return nullptr; }
+  std::unique_ptr<Effect> Create(const ParamList&, const ShowServices&) const override {
+    return nullptr;
+  }
 };
 
 TEST(LayerTable, DrawsActiveVisibleLayersFrom7DownTo0) {
@@ -129,7 +131,9 @@ class CreateEffect : public ::testing::Test {
     effects_.Register("Nothing", nothing_);
   }
 
-  std::unique_ptr<Command> Create(const ParamList& params) { return factory_.Create(params); }
+  std::unique_ptr<Command> Create(const ParamList& params) {
+    return factory_.Create(params, {.layers = &layers_});
+  }
 
   static ParamList Params(std::string name, std::int32_t origin, std::int32_t layer,
                           std::int32_t target, std::vector<Param> own = {}) {
@@ -144,7 +148,7 @@ class CreateEffect : public ::testing::Test {
   NothingFactory nothing_;
   EffectRegistry effects_;
   LayerTable layers_;
-  CreateEffectFactory factory_{effects_, layers_};
+  CreateEffectFactory factory_{effects_};
 };
 
 TEST_F(CreateEffect, MakesTheEffectAtLoadAndInstallsItWhenRun) {

@@ -27,7 +27,7 @@ class RecordDecode : public ::testing::Test {
   std::vector<std::string> Decode(const Bytes& script) {
     log_ = {};
     Timeline timeline;
-    timeline.Decode(script, registry_);
+    timeline.Decode(script, registry_, {});
     timeline.RunDue(std::numeric_limits<std::int32_t>::max());
     return log_.executed;
   }
@@ -64,7 +64,7 @@ TEST_F(RecordDecode, TypesOutOfRangeOrWithoutFactoryAreSkipped) {
     EXPECT_EQ(sparse.Check(std::span(script.bytes()).subspan(4)) == RecordVerdict::kAccepted,
               c.accepted)
         << int{c.typeByte};
-    EXPECT_EQ(sparse.Create(std::span(script.bytes()).subspan(4)) != nullptr, c.accepted);
+    EXPECT_EQ(sparse.Create(std::span(script.bytes()).subspan(4), {}) != nullptr, c.accepted);
   }
   // Registering type 0 or a negative one does not bring it into range.
   sparse.Register(0, factory_);

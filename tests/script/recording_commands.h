@@ -29,7 +29,7 @@ class RecordingFactory : public CommandFactory {
  public:
   explicit RecordingFactory(CommandLog& log, std::string tag = "")
       : log_(log), tag_(std::move(tag)) {}
-  std::unique_ptr<Command> Create(const ParamList& params) const override {
+  std::unique_ptr<Command> Create(const ParamList& params, const ShowServices&) const override {
     log_.created.push_back(params);
     return std::make_unique<LoggedCommand>(log_, tag_ + (params.empty() ? "" : params[0].text));
   }

@@ -14,7 +14,7 @@ struct CommandRegistration {
   std::string_view source;
 };
 const CommandRegistration kCommands[] = {
-    {2, "script/create_effect_command.cpp"},
+    {2, "script/commands/create_effect_command.cpp"},
 };
 
 // Effect types by their registered names, e.g. {"Fade", "effects/fade.cpp"}.

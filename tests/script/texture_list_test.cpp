@@ -1,12 +1,11 @@
 // The texture list tool: its text format and the walk over "textures.script".
-#include "tools/script_text/texture_list.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tools/script_text/script_writer.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 

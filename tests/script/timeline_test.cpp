@@ -5,7 +5,7 @@
 
 #include "archive/archive.h"
 #include "recording_commands.h"
-#include "script/create_effect_command.h"
+#include "script/commands/create_effect_command.h"
 #include "support/temp_dir.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_writer.h"
@@ -26,7 +26,7 @@ TEST(Timeline, RunsInFileOrderAndStopsAtTheFirstCommandNotDue) {
   script.Record(1, -40, ParamWriter().Text("fourth").bytes());
 
   Timeline timeline;
-  timeline.Decode(script.bytes(), registry);
+  timeline.Decode(script.bytes(), registry, {});
   timeline.RunDue(600);
   EXPECT_TRUE(log.executed.empty());
   timeline.RunDue(1000);
@@ -50,7 +50,7 @@ TEST(Timeline, ANegativeStartIsDueAtTheFirstFrame) {
   script.Record(3, std::numeric_limits<std::int32_t>::min(), ParamWriter().Text("early").bytes());
   Timeline timeline;
   EXPECT_TRUE(timeline.Finished());
-  timeline.Decode(script.bytes(), registry);
+  timeline.Decode(script.bytes(), registry, {});
   EXPECT_FALSE(timeline.Finished());
   timeline.RunDue(0);
   EXPECT_EQ(log.executed, Names{"early"});
@@ -74,8 +74,9 @@ TEST(Timeline, LoadReadsTheScriptOfThePlayersArchive) {
   const TempDir folder;
   folder.Write("demo.dat", writer.Bytes());
   const WorkingDirectory inFolder(folder.path());
+  LayerTable layers;
   Timeline timeline;
-  timeline.Load();
+  timeline.Load({.layers = &layers, .archive = &Archive::Instance()});
   EXPECT_FALSE(timeline.Finished());
   timeline.RunDue(9);
   EXPECT_FALSE(timeline.Finished());

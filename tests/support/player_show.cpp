@@ -1,7 +1,9 @@
 #include "support/player_show.h"
 
-#include "app/display.h"
-#include "app/render_targets.h"
+#include "app/start_up.h"
+#include "archive/archive.h"
+#include "stage/display.h"
+#include "stage/render_targets.h"
 #include "support/temp_dir.h"
 #include "textures/texture_library.h"
 
@@ -11,6 +13,8 @@ bool StartPlayerShow(const ArchiveWriter& archive, UINT width, UINT height) {
   static const WorkingDirectory inShowFolder(folder.path());
   if (!Display::Instance().InitOffScreen(width, height)) return false;
   RenderTargets::Instance().Init(true);
-  TextureLibrary::Instance().Load();
+  TextureLibrary::Instance().Load(Archive::Instance());
   return true;
 }
+
+ShowServices PlayerShowServices() { return PlayerServices(&Archive::Instance()); }

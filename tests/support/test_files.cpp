@@ -22,7 +22,7 @@ void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int by
 }  // namespace
 
 std::vector<std::uint8_t> Bmp24(int width, int height,
-                                const std::function<std::uint32_t(int, int)>& colour) {
+                                const std::function<std::uint32_t(int, int)>& color) {
   const int stride = (width * 3 + 3) & ~3;
   std::vector<std::uint8_t> bmp = {'B', 'M'};
   PutLittleEndian(bmp, static_cast<std::uint32_t>(54 + stride * height), 4);
@@ -35,7 +35,7 @@ std::vector<std::uint8_t> Bmp24(int width, int height,
   PutLittleEndian(bmp, 24, 2);
   for (int i = 0; i < 6; ++i) PutLittleEndian(bmp, 0, 4);
   for (int row = height - 1; row >= 0; --row) {
-    for (int x = 0; x < width; ++x) PutLittleEndian(bmp, colour(x, row), 3);  // blue, green, red
+    for (int x = 0; x < width; ++x) PutLittleEndian(bmp, color(x, row), 3);  // blue, green, red
     bmp.resize(bmp.size() + static_cast<std::size_t>(stride - width * 3));
   }
   return bmp;

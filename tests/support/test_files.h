@@ -14,4 +14,4 @@ FileBlock StoredFile(const std::string& name, std::string_view text);
 
 // A 24-bit BMP file whose pixel (x, y), top row first, has the colour 0xRRGGBB.
 std::vector<std::uint8_t> Bmp24(int width, int height,
-                                const std::function<std::uint32_t(int, int)>& colour);
+                                const std::function<std::uint32_t(int, int)>& color);

@@ -7,7 +7,7 @@
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/common/archive_writer.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 BackBufferLock::BackBufferLock(const RenderTargets& targets)
-    : surface_(Ref<IDirect3DSurface8>::Share(targets.Slot(0).colourSurface.get())) {
+    : surface_(Ref<IDirect3DSurface8>::Share(targets.Slot(0).colorSurface.get())) {
   D3DSURFACE_DESC desc;
   D3DLOCKED_RECT locked;
   if (!surface_ || FAILED(surface_->GetDesc(&desc)) ||

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/render_targets.h"
 #include "platform/d3d8.h"
+#include "stage/render_targets.h"
 #include "tools/capture/frame_sink.h"
 
 // The back buffer (slot 0 of the render targets), locked for reading while this lives. Not the

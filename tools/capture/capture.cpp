@@ -10,14 +10,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/display.h"
 #include "app/frame_loop.h"
-#include "app/render_targets.h"
 #include "app/start_up.h"
 #include "archive/archive.h"
 #include "platform/system/message_box.h"
 #include "platform/testing.h"
 #include "script/layer.h"
+#include "stage/display.h"
+#include "stage/music.h"
+#include "stage/render_targets.h"
 #include "tools/capture/back_buffer.h"
 #include "tools/capture/child_process.h"
 #include "tools/capture/frame_writer.h"

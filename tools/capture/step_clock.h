@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/show_clock.h"
+#include "stage/show_clock.h"
 #include "tools/capture/capture_plan.h"
 
 // The capture's clock: the plan's current time, for both readings of a pass; pausing does not

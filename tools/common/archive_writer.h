@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/format.h"
+#include "archive/archive_format.h"
 
 // One file block as it goes into an archive. The defaults describe a version-20 entry from a
 // Windows host with plain DOS file attributes; the packer sets the host and attributes that

@@ -4,7 +4,7 @@
 
 #include "tools/demotool/tool_command.h"
 #include "tools/script_text/show_file.h"
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 
 // One file to pack, the name it gets in the archive and how its header describes it. Names
 // joined with '/' are a Unix host's (3), whose attributes are a regular file's type and 0755
-// or 0644 as its owner may run it or not; names joined with '\' a Windows host's (2), with the DOS attribute of a plain file.
-// Extractors take the separator from the host, so both unpack into the same folders.
+// or 0644 as its owner may run it or not; names joined with '\' a Windows host's (2), with the DOS
+// attribute of a plain file. Extractors take the separator from the host, so both unpack into the
+// same folders.
 struct PackInput {
   std::string path;
   std::string name;  // bytes, exactly as the reader will match them

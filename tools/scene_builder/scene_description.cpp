@@ -225,7 +225,7 @@ class SceneDescriptionReader {
     for (const Geometry& piece : SplitForIndices(geometry)) {
       ObjectRecordWriter record(header);
       WriteGeometry(record, piece);
-      WriteColourAndPosition(object, record);
+      WriteColorAndPosition(object, record);
       if (const auto rotation = object.Find("rotation")) WriteRotationTrack(*rotation, record);
       if (const auto scale = object.Find("scale")) WriteScaleTrack(*scale, record);
       scene_.objects.push_back(std::move(record));
@@ -250,7 +250,7 @@ class SceneDescriptionReader {
     lights_.push_back(object.place());
     ObjectRecordWriter record(spot ? MakeObjectHeader(kSpotLightKind, kPlainSubkind)
                                    : MakeObjectHeader(kFlareOrPointLightKind, kPointLightSubkind));
-    WriteColourAndPosition(object, record);
+    WriteColorAndPosition(object, record);
     const auto link = object.Find("link");
     record.header().link = link ? link->Integer(kAnyInt32Min, kAnyInt32Max) : 0;
     if (spot) {
@@ -272,7 +272,7 @@ class SceneDescriptionReader {
   void AddFlare(const DescriptionValue& object) {
     object.RequireOnlyKeys({"type", "colour", "position"});
     ObjectRecordWriter record(MakeObjectHeader(kFlareOrPointLightKind, kFlareSubkind));
-    WriteColourAndPosition(object, record);
+    WriteColorAndPosition(object, record);
     scene_.objects.push_back(std::move(record));
   }
 
@@ -286,8 +286,8 @@ class SceneDescriptionReader {
     scene_.objects.push_back(std::move(record));
   }
 
-  static void WriteColourAndPosition(const DescriptionValue& object, ObjectRecordWriter& record) {
-    if (const auto colour = object.Find("colour")) CopyNumbers(*colour, record.header().colour);
+  static void WriteColorAndPosition(const DescriptionValue& object, ObjectRecordWriter& record) {
+    if (const auto color = object.Find("colour")) CopyNumbers(*color, record.header().color);
     if (const auto position = object.Find("position")) WritePositionTrack(*position, record);
   }
 

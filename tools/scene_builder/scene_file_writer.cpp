@@ -92,7 +92,7 @@ ObjectHeader MakeObjectHeader(std::int32_t kind, std::int32_t subkind) {
   std::memset(&header, 0, sizeof header);
   header.kind = kind;
   header.subkind = subkind;
-  header.colour[0] = header.colour[1] = header.colour[2] = 1.0f;
+  header.color[0] = header.color[1] = header.color[2] = 1.0f;
   header.angle = 45.0f;
   header.materialNumber = -1;
   return header;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "archive/archive.h"
-#include "archive/format.h"
+#include "archive/archive_format.h"
 #include "tools/common/file_io.h"
 
 namespace af = archive_format;

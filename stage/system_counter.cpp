@@ -1,4 +1,4 @@
-#include "app/system_counter.h"
+#include "stage/system_counter.h"
 
 #include "platform/system/performance_counter.h"
 

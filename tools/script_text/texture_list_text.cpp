@@ -1,4 +1,4 @@
-#include "tools/script_text/texture_list.h"
+#include "tools/script_text/texture_list_text.h"
 
 #include <cstdio>
 

@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "app/mode_choice.h"
 #include "platform/d3d8.h"
-#include "platform/dialog/mode_dialog_view.h"
 #include "platform/window.h"
+#include "stage/mode_choice.h"
 
 // Everything that ties the show to the screen: the Direct3D object, the one window and the
 // device, with the presentation parameters it was made with.
@@ -19,10 +18,9 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  // The mode dialog, then a full-screen window and device in the chosen mode. False on Cancel
-  // and on every failure (no dialog included); the failures have shown their messages. The
-  // player hands in the dialog, so that programs without one need no dialog toolkit.
-  bool Init(std::unique_ptr<ModeDialogView> dialog);
+  // A full-screen window and device in the mode the player's dialog chose. False on every
+  // failure; the failures have shown their messages.
+  bool Init(const ModeChoice& choice);
   // For captures and tests: no dialog, a hidden window and a device with a back buffer of this
   // size, in the desktop's format, that presents without waiting for a retrace.
   bool InitOffScreen(UINT width, UINT height);
@@ -38,6 +36,9 @@ class Display {
   // first; D3DFMT_D16 with a message when there is none.
   static D3DFORMAT ChooseDepthFormat(IDirect3D8& direct3d, UINT adapter, D3DFORMAT displayFormat,
                                      HWND owner);
+  // Without a screen there is neither a dialog nor a device to draw on: the user is told as
+  // when Direct3D is missing, and standard error says which of the screen's parts is missing.
+  static void ShowNoScreen();
   // Waiting for one retrace when the device can, else the first interval it offers, else none.
   static UINT ChoosePresentationInterval(const D3DCAPS8& caps);
 

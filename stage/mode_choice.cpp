@@ -1,4 +1,4 @@
-#include "app/mode_choice.h"
+#include "stage/mode_choice.h"
 
 #include <cstdio>
 

@@ -3,12 +3,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/display.h"
 #include "platform/d3d8.h"
+#include "stage/display.h"
 
 // One place an effect can draw into.
 struct RenderTarget {
-  Ref<IDirect3DSurface8> colourSurface;  // slot 0: the back buffer; else level 0 of texture
+  Ref<IDirect3DSurface8> colorSurface;  // slot 0: the back buffer; else level 0 of texture
   Ref<IDirect3DSurface8> depthSurface;
   Ref<IDirect3DTexture8> texture;  // slots 1 to 3 only
   bool autoClear = false;
@@ -24,7 +24,8 @@ struct RenderTarget {
 // The table of render targets: slot 0 the back buffer with a viewport cut to 16:9 when
 // letterboxing, slots 1 to 3 off-screen textures with depth surfaces of their own, each slot
 // cleared at its first selection in a frame when its automatic clear is on. Slot numbers out of
-// range are ignored, except by AspectRatio, TexCoordScale and Slot, which take existing slots.
+// range are ignored, except by AspectRatio, TexCoordScale and Slot, which take existing slots
+// (DEMO_ASSERT). The table never holds more than kMaxSlots slots.
 class RenderTargets {
  public:
   static constexpr UINT kMaxSlots = 4;
@@ -40,11 +41,11 @@ class RenderTargets {
   void Release(UINT slot);
   void SetAutoClear(UINT slot, bool on);
   void ArmClears();
-  void Select(UINT slot, D3DCOLOR colour);
+  void Select(UINT slot, D3DCOLOR color);
   void BindTexture(UINT slot, DWORD stage);
   float AspectRatio(UINT slot) const;
   std::pair<float, float> TexCoordScale(UINT slot) const;
-  const RenderTarget& Slot(UINT slot) const { return slots_.at(slot); }
+  const RenderTarget& Slot(UINT slot) const;
   UINT Current() const { return current_; }
   UINT Count() const { return static_cast<UINT>(slots_.size()); }
   void ReleaseForReset();

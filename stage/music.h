@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/clock_sources.h"
 #include "platform/sound/sound_library.h"
+#include "stage/clock_sources.h"
 
 // The show's one piece of music, streamed from a file on disk, and the time it has reached: the
 // show time at its start plus what has been heard of it. Starting it opens the file and reads

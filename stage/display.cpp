@@ -1,9 +1,7 @@
-#include "app/display.h"
+#include "stage/display.h"
 
-#include "app/load_interrupted.h"
-#include "app/mode_dialog.h"
-#include "app/settings_store.h"
 #include "platform/system/message_box.h"
+#include "stage/load_interrupted.h"
 
 namespace {
 
@@ -12,14 +10,6 @@ constexpr UINT kErrorStyle = MB_SYSTEMMODAL | MB_ICONERROR;
 
 void ShowError(HWND owner, const char* text, const std::string& cause = {}) {
   MessageBoxWithCause(owner, text, cause, "Error", kErrorStyle);
-}
-
-// Without a screen there is neither a dialog nor a device to draw on: the user is told as when
-// Direct3D is missing, and standard error says which of the screen's parts is missing.
-void ShowNoScreen() {
-  std::string cause = NativeWindow::WhyNoScreen();
-  if (cause.empty()) cause = "the dialog toolkit cannot open the display";
-  ShowError(nullptr, "Error accessing DirectX 8", cause);
 }
 
 }  // namespace
@@ -33,24 +23,15 @@ Display::Display() : direct3d_(Direct3DCreate8(kSdkVersion)) {
   if (!direct3d_) ShowNoScreen();
 }
 
-bool Display::Init(std::unique_ptr<ModeDialogView> view) {
+bool Display::Init(const ModeChoice& choice) {
   if (!direct3d_) return false;
-  if (!view) {
-    ShowNoScreen();
-    return false;
-  }
-  ModeChoice choice;
-  {
-    const SettingsStore settings;
-    ModeDialog dialog(*direct3d_, settings, *view, choice);
-    const ModeDialogHandlers handlers{
-        .initDialog = [&] { dialog.OnInitDialog(); },
-        .adapterChanged = [&] { dialog.OnAdapterChanged(); },
-        .ok = [&] { return dialog.OnOk(); },
-    };
-    if (view->Run(handlers) != ModeDialogView::kOk) return false;
-  }
   return CreateWindowAndDevice(choice.adapter, choice.mode, WindowMode::FullScreen);
+}
+
+void Display::ShowNoScreen() {
+  std::string cause = NativeWindow::WhyNoScreen();
+  if (cause.empty()) cause = "the dialog toolkit cannot open the display";
+  ShowError(nullptr, "Error accessing DirectX 8", cause);
 }
 
 bool Display::InitOffScreen(UINT width, UINT height) {

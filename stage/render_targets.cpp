@@ -1,5 +1,6 @@
-#include "app/render_targets.h"
+#include "stage/render_targets.h"
 
+#include "base/assertion.h"
 #include "platform/d3dx8.h"
 
 namespace {
@@ -23,7 +24,7 @@ RenderTargets& RenderTargets::Instance() {
 
 void RenderTargets::TakeBackBuffer() {
   IDirect3DDevice8* device = display_.device();
-  device->GetRenderTarget(slots_[0].colourSurface.Receive());
+  device->GetRenderTarget(slots_[0].colorSurface.Receive());
   device->GetDepthStencilSurface(slots_[0].depthSurface.Receive());
 }
 
@@ -45,6 +46,7 @@ void RenderTargets::Create(UINT slot, INT width, INT height) {
   Release(slot);
   const std::size_t size = slots_.size();
   if (slots_.size() < slot + 1) slots_.resize(slot + 1);
+  DEMO_ASSERT(slots_.size() <= kMaxSlots);
 
   const D3DPRESENT_PARAMETERS& parameters = display_.presentParameters();
   bool backBufferSized = false;
@@ -71,12 +73,12 @@ void RenderTargets::Create(UINT slot, INT width, INT height) {
 }
 
 bool RenderTargets::CreateResources(RenderTarget& target) {
-  if (target.colourSurface || target.depthSurface || target.texture) return true;
+  if (target.colorSurface || target.depthSurface || target.texture) return true;
   IDirect3DDevice8* device = display_.device();
   if (FAILED(device->CreateTexture(target.width, target.height, target.levels,
                                    D3DUSAGE_RENDERTARGET, target.format, D3DPOOL_DEFAULT,
                                    target.texture.Receive())) ||
-      FAILED(target.texture->GetSurfaceLevel(0, target.colourSurface.Receive())) ||
+      FAILED(target.texture->GetSurfaceLevel(0, target.colorSurface.Receive())) ||
       FAILED(device->CreateDepthStencilSurface(target.width, target.height, target.depthFormat,
                                                D3DMULTISAMPLE_NONE,
                                                target.depthSurface.Receive()))) {
@@ -87,7 +89,7 @@ bool RenderTargets::CreateResources(RenderTarget& target) {
 }
 
 void RenderTargets::ReleaseResources(RenderTarget& target) {
-  target.colourSurface.Reset();
+  target.colorSurface.Reset();
   target.texture.Reset();
   target.depthSurface.Reset();
 }
@@ -104,21 +106,21 @@ void RenderTargets::ArmClears() {
   for (RenderTarget& target : slots_) target.clearPending = target.autoClear;
 }
 
-void RenderTargets::Select(UINT slot, D3DCOLOR colour) {
-  if (slot >= slots_.size() || !slots_[slot].colourSurface) return;
+void RenderTargets::Select(UINT slot, D3DCOLOR color) {
+  if (slot >= slots_.size() || !slots_[slot].colorSurface) return;
   RenderTarget& target = slots_[slot];
   IDirect3DDevice8* device = display_.device();
-  device->SetRenderTarget(target.colourSurface.get(), target.depthSurface.get());
+  device->SetRenderTarget(target.colorSurface.get(), target.depthSurface.get());
   if (target.clearPending) {
     if (slot == 0) device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 0.0f, 0);
     // The back buffer's bars stay black unless a colour is asked for; its alpha byte does not
     // count.
-    if (slot != 0 || (colour & 0x00FFFFFF) != 0) {
+    if (slot != 0 || (color & 0x00FFFFFF) != 0) {
       const D3DRECT rect{static_cast<LONG>(target.viewport.X), static_cast<LONG>(target.viewport.Y),
                          static_cast<LONG>(target.viewport.X + target.viewport.Width),
                          static_cast<LONG>(target.viewport.Y + target.viewport.Height)};
-      device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 0.0f, 0);
-      device->Clear(1, &rect, D3DCLEAR_TARGET, colour, 0.0f, 0);
+      device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 0.0f, 0);
+      device->Clear(1, &rect, D3DCLEAR_TARGET, color, 0.0f, 0);
     }
     target.clearPending = false;
   }
@@ -132,20 +134,25 @@ void RenderTargets::BindTexture(UINT slot, DWORD stage) {
   }
 }
 
+const RenderTarget& RenderTargets::Slot(UINT slot) const {
+  DEMO_ASSERT(slot < slots_.size());
+  return slots_.at(slot);
+}
+
 float RenderTargets::AspectRatio(UINT slot) const {
-  const D3DVIEWPORT8& viewport = slots_.at(slot).viewport;
+  const D3DVIEWPORT8& viewport = Slot(slot).viewport;
   return static_cast<float>(viewport.Width) / static_cast<float>(viewport.Height);
 }
 
 std::pair<float, float> RenderTargets::TexCoordScale(UINT slot) const {
-  const RenderTarget& target = slots_.at(slot);
+  const RenderTarget& target = Slot(slot);
   return {static_cast<float>(target.viewport.Width) / static_cast<float>(target.width),
           static_cast<float>(target.viewport.Height) / static_cast<float>(target.height)};
 }
 
 void RenderTargets::ReleaseForReset() {
   for (UINT slot = 0; slot < slots_.size(); ++slot) {
-    if (!slots_[slot].colourSurface) continue;
+    if (!slots_[slot].colorSurface) continue;
     if (slot > 0) releasedForReset_.push_back(slot);
     ReleaseResources(slots_[slot]);
   }

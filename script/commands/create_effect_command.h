@@ -4,14 +4,15 @@
 #include <memory>
 
 #include "script/command.h"
+#include "script/commands/command_types.h"
 #include "script/effect.h"
 #include "script/effect_registry.h"
 #include "script/layer.h"
 
-// Command type 2: installs an effect, created while the script loads, in a layer.
+// Installs an effect, created while the script loads, in a layer.
 class CreateEffectCommand : public Command {
  public:
-  static constexpr std::int32_t kType = 2;
+  static constexpr std::int32_t kType = command_type::kCreateEffect;
   static constexpr std::int32_t kInert = -1;
 
   CreateEffectCommand(LayerTable& layers, std::int32_t layer, std::unique_ptr<Effect> effect)
@@ -32,15 +33,15 @@ class CreateEffectCommand : public Command {
 // A record whose layer is not one of the table's, or that has fewer than these four
 // parameters, gives an inert command: no effect is made and the name is not looked up. A name
 // with no factory, or a factory that makes nothing, fails the load with
-// "Unsupported effect "<name>"".
+// "Unsupported effect "<name>"". The effect is made on the same services, and installed in
+// their layer table.
 class CreateEffectFactory : public CommandFactory {
  public:
-  CreateEffectFactory(const EffectRegistry& effects, LayerTable& layers)
-      : effects_(effects), layers_(layers) {}
+  explicit CreateEffectFactory(const EffectRegistry& effects) : effects_(effects) {}
 
-  std::unique_ptr<Command> Create(const ParamList& params) const override;
+  std::unique_ptr<Command> Create(const ParamList& params,
+                                  const ShowServices& services) const override;
 
  private:
   const EffectRegistry& effects_;
-  LayerTable& layers_;
 };

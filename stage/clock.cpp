@@ -1,4 +1,4 @@
-#include "app/clock.h"
+#include "stage/clock.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/music.h"
+#include "stage/music.h"
 
 namespace {
 constexpr std::uint32_t kFrequency = 44100;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/clock_sources.h"
-#include "app/show_clock.h"
+#include "stage/clock_sources.h"
+#include "stage/show_clock.h"
 
 // The show time in milliseconds since the frame loop started. It runs on the performance
 // counter, but while music plays the music is the master and the counter reckoning is kept

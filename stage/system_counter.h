@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clock_sources.h"
+#include "stage/clock_sources.h"
 
 // The machine's high-resolution counter.
 class SystemCounter final : public PerformanceCounter {

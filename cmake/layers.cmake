@@ -1,0 +1,74 @@
+# Every folder of the engine is a static library of its own, linked in the order of the layers:
+# platform (and base, the header of assertions), archive, stage, script, textures, effects,
+# scene, then app (the program's shell).
+#
+# A library sees the headers of its own folder and of the layers it links, nothing else: its
+# include folder (build/layers/<library>/) holds one link, to its source folder, and consumers
+# get the include folders of everything they link. An include of a layer above therefore does
+# not compile. The libraries of self-registering commands and effects (script, effects, scene)
+# are always linked whole, so that the linker keeps their registration objects.
+
+# Makes the library's headers, the source folder of that name, visible to it and to its users.
+function(demo_layer_headers target folder)
+  set(headers ${CMAKE_BINARY_DIR}/layers/${target})
+  file(MAKE_DIRECTORY ${headers})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${headers}/${folder} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${headers})
+  else()
+    target_include_directories(${target} PUBLIC ${headers})
+  endif()
+endfunction()
+
+# demo_layer(FOLDER [SELF_REGISTERING] DEPENDS library...): the library demo_FOLDER of every
+# .cpp file below FOLDER, linking the libraries of the layers right below it.
+function(demo_layer folder)
+  cmake_parse_arguments(PARSE_ARGV 1 layer "SELF_REGISTERING" "" "DEPENDS")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  # The program's entry is the player's alone.
+  list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
+  add_library(demo_${folder} STATIC ${sources})
+  demo_layer_headers(demo_${folder} ${folder})
+  foreach(dependency IN LISTS layer_DEPENDS)
+    get_target_property(whole ${dependency} DEMO_SELF_REGISTERING)
+    if(whole)
+      target_link_libraries(demo_${folder} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dependency}>")
+    else()
+      target_link_libraries(demo_${folder} PUBLIC ${dependency})
+    endif()
+  endforeach()
+  set_target_properties(demo_${folder} PROPERTIES DEMO_SELF_REGISTERING ${layer_SELF_REGISTERING})
+endfunction()
+
+# The platform: the device and D3DX (demo_platform), sound, the system's message boxes and
+# counter, and the mode dialog's toolkit, which only the player and its tests link.
+add_subdirectory(${CMAKE_SOURCE_DIR}/platform ${CMAKE_BINARY_DIR}/platform)
+foreach(part sound system dialog)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/platform/${part} ${CMAKE_BINARY_DIR}/platform/${part})
+endforeach()
+foreach(library demo_platform demo_sound demo_system demo_dialog)
+  set_target_properties(${library} PROPERTIES DEMO_SELF_REGISTERING FALSE)
+endforeach()
+
+# What every layer above the platform may use: the assertion macro, checked when DEMO_ASSERTIONS
+# is on (the debug and asan presets).
+add_library(demo_base INTERFACE)
+demo_layer_headers(demo_base base)
+if(DEMO_ASSERTIONS)
+  target_compile_definitions(demo_base INTERFACE DEMO_ASSERTIONS=1)
+endif()
+set_target_properties(demo_base PROPERTIES DEMO_SELF_REGISTERING FALSE)
+
+demo_layer(archive DEPENDS demo_base)
+demo_layer(stage DEPENDS demo_base demo_platform demo_sound demo_system)
+demo_layer(script SELF_REGISTERING DEPENDS demo_stage demo_archive)
+demo_layer(textures DEPENDS demo_script)
+demo_layer(effects SELF_REGISTERING DEPENDS demo_textures)
+demo_layer(scene SELF_REGISTERING DEPENDS demo_effects)
+demo_layer(app DEPENDS demo_textures)
+
+# Everything of the engine below the program's entry, with every command and effect type.
+add_library(demo_engine_whole INTERFACE)
+target_link_libraries(demo_engine_whole INTERFACE demo_app
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,demo_scene>")
