@@ -75,12 +75,27 @@ std::vector<std::uint8_t> PngWithAChunkPastItsEnd() {
 struct HostileShow {
   std::string what;
   ShowWriter write;
-  // Empty: the show plays (status 0, nothing on standard error, the picture written); else the
-  // system's text for the failure, as the message box shows it after its caption.
+  // Empty: the show plays (status 0, the picture written); else the system's text for the
+  // failure, as the message box shows it after its caption.
   std::string message;
+  // What a show that plays writes on standard error: the warnings of its damaged entries.
+  std::string warnings = {};
 };
 
 const std::string kPlays;
+
+// An entry whose header claims another unpacked size than its bytes hold.
+FileBlock Claiming(FileBlock entry, std::uint32_t size) {
+  entry.unpackedSize = size;
+  return entry;
+}
+
+// The texture list naming one picture count times.
+std::string SamePictureTimes(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += "big.bmp " + std::to_string(i) + " 0 0 0\n";
+  return list;
+}
 
 std::vector<HostileShow> Shows() {
   const std::string image = "0 effect \"Image\" 0 0 0 \"picture.png\" 1000\n";
@@ -106,6 +121,19 @@ std::vector<HostileShow> Shows() {
       {"DeformTarget from a source of 1 × 4000000",
        Archive({Timeline("0 target-create 1 1 4000000\n0 effect \"DeformTarget\" 0 0 0 1 1000\n")}),
        kPlays},
+      {"a stored demo.script claiming 0xFFFFFFFF bytes",
+       Archive({Claiming(Timeline("0 effect \"ThickGrid\" 0 0 0 1000\n"), 0xFFFFFFFF)}), kPlays,
+       "demo.dat: demo.script: data cut short: 39 of 4294967295 bytes; loaded as it is\n"},
+      {"30 texture records naming one entry that claims 2 GiB",
+       Archive(
+           {Timeline(image), Textures(SamePictureTimes(30)),
+            Claiming(StoredFile("big.bmp", Bmp24(4, 4, [](int, int) { return 0xFF; })), 1u << 31)}),
+       kPlays, "demo.dat: big.bmp: data cut short: 102 of 2147483648 bytes; loaded as it is\n"},
+      {"demo.dat that is a folder",
+       [](const TempDir& folder) {
+         std::filesystem::create_directory(folder.path() + "/demo.dat");
+       },
+       "Cannot open file demo.dat"},
   };
 }
 
@@ -189,7 +217,7 @@ TEST(HostileShowTest, EveryShowEndsSoonWithinItsMemoryAndPlaysOrSaysWhy) {
     EXPECT_LE(run.peakKilobytes, kPeakKilobytes);
     if (show.message.empty()) {
       EXPECT_EQ(run.exitStatus, 0);
-      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(run.errors, show.warnings);
       EXPECT_TRUE(std::filesystem::exists(folder.path() + kPicture));
     } else {
       EXPECT_EQ(run.exitStatus, 1);
