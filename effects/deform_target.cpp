@@ -1,5 +1,6 @@
 #include "effects/deform_target.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,8 @@ const RegisterEffect registration("DeformTarget", factory);
 constexpr int kColumns = 20;
 constexpr float kWave = 20.94395f;  // 10/3 periods across the viewport
 constexpr std::int64_t kEase = 2000;
+// The rows whose vertices 16-bit indices can number.
+constexpr std::int64_t kMostRows = 65536 / kColumns;
 
 }  // namespace
 
@@ -44,7 +47,11 @@ bool DeformTarget::Render(std::int32_t elapsed) {
       slot.viewport.Height == 0) {
     return true;
   }
-  const int rows = static_cast<int>(20.0f / targets.AspectRatio(source));
+  // Saturated, as a tall, narrow source asks for more rows than any int holds; then at most one
+  // band of cells a pixel row of the target that shows them.
+  const auto rows = static_cast<int>(
+      std::min({SaturatingTruncation<std::int64_t>(20.0f / targets.AspectRatio(source)),
+                static_cast<std::int64_t>(area->shownHeight) + 1, kMostRows}));
   if (rows < 2) return true;
 
   IDirect3DDevice8* device = area->device;

@@ -11,7 +11,10 @@
 //
 // A source slot outside the table or never created has no size to take the grid from, and a
 // source so wide that the grid would get fewer than two rows has nothing to show: either way
-// nothing is drawn. Before the effect's time 0 the grid does not wobble. A source equal to the
+// nothing is drawn. The rows are at most one more than the pixel rows of the effect's own
+// viewport that lie on its surface, and at most 3276, the most whose vertices 16-bit indices
+// number: a source far taller than wide gets a coarser grid of the same wobble, well-formed ones
+// keep theirs. Before the effect's time 0 the grid does not wobble. A source equal to the
 // effect's own slot is not refused; the device then samples the picture it is drawing into.
 class DeformTarget final : public Effect {
  public:

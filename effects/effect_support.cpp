@@ -1,5 +1,7 @@
 #include "effects/effect_support.h"
 
+#include <algorithm>
+
 #include "stage/display.h"
 #include "stage/render_targets.h"
 
@@ -12,9 +14,18 @@ std::optional<DrawTarget> EffectOutput::SelectTarget(std::int32_t slot) const {
   IDirect3DDevice8* device = display_.device();
   if (device == nullptr || targets_.Count() == 0) return std::nullopt;
   targets_.Select(static_cast<UINT>(slot), 0);
-  const D3DVIEWPORT8& viewport = targets_.Slot(targets_.Current()).viewport;
-  return DrawTarget{device, static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
-                    static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)};
+  const RenderTarget& selected = targets_.Slot(targets_.Current());
+  const D3DVIEWPORT8& viewport = selected.viewport;
+  const auto shown = [](DWORD start, DWORD extent, UINT surface) {
+    return static_cast<float>(start < surface ? std::min<DWORD>(extent, surface - start) : 0);
+  };
+  return DrawTarget{device,
+                    static_cast<float>(viewport.X),
+                    static_cast<float>(viewport.Y),
+                    static_cast<float>(viewport.Width),
+                    static_cast<float>(viewport.Height),
+                    shown(viewport.X, viewport.Width, selected.width),
+                    shown(viewport.Y, viewport.Height, selected.height)};
 }
 
 FlatDrawState::FlatDrawState(IDirect3DDevice8* device) : device_(device) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -28,11 +31,25 @@ class EffectFactoryFor final : public EffectFactory {
   }
 };
 
-// The device and the viewport, in pixels, that an effect draws into in this frame.
+// The device and the viewport, in pixels, that an effect draws into in this frame, with how much
+// of the viewport lies on the target's surface: a viewport asked larger than its surface (the
+// device refuses it and draws on the whole surface) shows only that much.
 struct DrawTarget {
   IDirect3DDevice8* device;
   float x, y, width, height;
+  float shownWidth, shownHeight;
 };
+
+// A float computed from a file's numbers as a whole number, truncated toward zero; values beyond
+// the type's range give its limits and NaN gives 0, where a plain conversion is undefined.
+template <std::integral Integer>
+Integer SaturatingTruncation(float value) {
+  using Limits = std::numeric_limits<Integer>;
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<float>(Limits::max())) return Limits::max();
+  if (value <= static_cast<float>(Limits::min())) return Limits::min();
+  return static_cast<Integer>(value);
+}
 
 // The display and the render-target table an effect draws through, kept from the show's
 // services.

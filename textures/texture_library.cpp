@@ -59,11 +59,7 @@ void TextureLibrary::Load(Archive& archive) {
       entry->blendMode = record.blendMode;
       entry->alphaRef = record.alphaRef;
       byName_[record.name] = entry.get();
-      if (record.index >= 0) {
-        const auto slot = static_cast<std::size_t>(record.index);
-        if (byIndex_.size() < slot + 1) byIndex_.resize(slot + 1, nullptr);
-        byIndex_[slot] = entry.get();
-      }
+      if (record.index >= 0) byIndex_[record.index] = entry.get();
       entries_.push_back(std::move(entry));
     }
     const std::size_t next = i + 1 < list.records.size() ? list.records[i + 1].offset : list.end;
@@ -79,8 +75,8 @@ const TextureEntry* TextureLibrary::FindByName(std::string name) const {
 }
 
 const TextureEntry* TextureLibrary::FindByIndex(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= byIndex_.size()) return nullptr;
-  return byIndex_[static_cast<std::size_t>(index)];
+  const auto found = byIndex_.find(index);
+  return found == byIndex_.end() ? nullptr : found->second;
 }
 
 void TextureLibrary::Clear() {

@@ -42,5 +42,7 @@ class TextureLibrary {
   RenderTargets& targets_;
   std::vector<std::unique_ptr<TextureEntry>> entries_;  // owns what the two look-ups refer to
   std::map<std::string, const TextureEntry*> byName_;
-  std::vector<const TextureEntry*> byIndex_;
+  // Only the indices that records name: a record's index of 2 147 483 647 costs one node, where a
+  // table of slots up to it would cost 16 GB.
+  std::map<std::int32_t, const TextureEntry*> byIndex_;
 };

@@ -8,8 +8,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/d3dx8.h"
@@ -89,16 +91,15 @@ class FreeTypeFont final : public ID3DXFont {
 
   INT DrawTextA(const char* text, INT count, RECT* rect, DWORD format, D3DCOLOR color) override {
     if (!text || !rect) return 0;
-    const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
-    FT_Pos pen = 0;
-    for (size_t i = 0; i < length; ++i) pen += Find(static_cast<BYTE>(text[i])).advance;
-    const int width = static_cast<int>((pen + 32) >> 6);
+    const std::string_view line(text, count < 0 ? std::strlen(text) : static_cast<size_t>(count));
     if (format & DT_CALCRECT) {
-      rect->right = rect->left + width;
+      // A line too wide for the rectangle's numbers ends at their largest.
+      rect->right = static_cast<LONG>(std::min<std::int64_t>(
+          std::int64_t{rect->left} + Pixels(Advance(line)), std::numeric_limits<LONG>::max()));
       rect->bottom = rect->top + cellHeight_;
       return cellHeight_;
     }
-    Draw(text, length, width, *rect, color);
+    Draw(line, *rect, color);
     return cellHeight_;
   }
 
@@ -137,9 +138,9 @@ class FreeTypeFont final : public ID3DXFont {
   }
 
   const Glyph& Find(BYTE byte) {
-    auto found = glyphs_.find(byte);
-    if (found != glyphs_.end()) return found->second;
-    Glyph glyph;
+    std::optional<Glyph>& known = glyphs_[byte];
+    if (known) return *known;
+    Glyph& glyph = known.emplace();
     if (FT_Load_Char(face_, codePage_[byte], FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
       const FT_GlyphSlot slot = face_->glyph;
       const FT_Bitmap& bitmap = slot->bitmap;
@@ -154,31 +155,67 @@ class FreeTypeFont final : public ID3DXFont {
                     bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, glyph.width);
       }
     }
-    return glyphs_.emplace(byte, std::move(glyph)).first->second;
+    return glyph;
   }
 
-  // Rasterises the line into a coverage image of the text's cell and lets the device blend it
-  // into the current target at the rectangle's top left, clipped to the rectangle.
-  void Draw(const char* text, size_t length, int width, const RECT& rect, D3DCOLOR color) {
-    if (width <= 0 || cellHeight_ <= 0) return;
-    std::vector<BYTE> coverage(static_cast<size_t>(width) * cellHeight_, 0);
+  // 26.6 pixels rounded to whole ones.
+  static std::int64_t Pixels(FT_Pos position) { return (position + 32) >> 6; }
+
+  // The line's width in 26.6 pixels: a table look-up a byte once its glyphs are known.
+  FT_Pos Advance(std::string_view line) {
     FT_Pos pen = 0;
-    for (size_t i = 0; i < length; ++i) {
-      const Glyph& glyph = Find(static_cast<BYTE>(text[i]));
-      const int originX = static_cast<int>((pen + 32) >> 6) + glyph.left;
-      const int originY = ascent_ - glyph.top;
+    for (const char byte : line) pen += Find(static_cast<BYTE>(byte)).advance;
+    return pen;
+  }
+
+  // The part of the target that the text can reach: the rectangle, which clips the line, within
+  // the current target's surface.
+  RECT Reach(const RECT& rect) const {
+    Ref<IDirect3DSurface8> target;
+    D3DSURFACE_DESC desc;
+    if (FAILED(device_->GetRenderTarget(target.Receive())) || FAILED(target->GetDesc(&desc))) {
+      return {};
+    }
+    return {std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+            static_cast<LONG>(std::min<std::int64_t>(rect.right, desc.Width)),
+            static_cast<LONG>(std::min<std::int64_t>(rect.bottom, desc.Height))};
+  }
+
+  // Rasterises the part of the line's cell that the rectangle shows into a coverage image and
+  // lets the device blend it into the current target, clipped to the rectangle. The line starts
+  // at the rectangle's top left and ends at its own width, as a whole line's image would. Only
+  // glyphs that reach the shown part are copied, so memory and rasterising follow what shows:
+  // at most the target's width by the cell's height, however long the line.
+  void Draw(std::string_view line, const RECT& rect, D3DCOLOR color) {
+    if (cellHeight_ <= 0) return;
+    const RECT reach = Reach(rect);
+    const std::int64_t left = reach.left;
+    const std::int64_t right =
+        std::min<std::int64_t>(reach.right, rect.left + Pixels(Advance(line)));
+    const std::int64_t top = std::max<std::int64_t>(reach.top, rect.top);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(reach.bottom, std::int64_t{rect.top} + cellHeight_);
+    if (right <= left || bottom <= top) return;
+    const std::int64_t width = right - left, height = bottom - top;
+    std::vector<BYTE> coverage(static_cast<size_t>(width * height), 0);
+    FT_Pos pen = 0;
+    for (const char byte : line) {
+      const Glyph& glyph = Find(static_cast<BYTE>(byte));
+      const std::int64_t originX = rect.left + Pixels(pen) + glyph.left;
+      pen += glyph.advance;
+      if (originX >= right || originX + glyph.width <= left) continue;
+      const std::int64_t originY = std::int64_t{rect.top} + ascent_ - glyph.top;
       for (int row = 0; row < glyph.height; ++row) {
-        const int y = originY + row;
-        if (y < 0 || y >= cellHeight_) continue;
+        const std::int64_t y = originY + row;
+        if (y < top || y >= bottom) continue;
         for (int column = 0; column < glyph.width; ++column) {
-          const int x = originX + column;
-          if (x < 0 || x >= width) continue;
-          BYTE& target = coverage[static_cast<size_t>(y) * width + x];
+          const std::int64_t x = originX + column;
+          if (x < left || x >= right) continue;
+          BYTE& target = coverage[static_cast<size_t>((y - top) * width + (x - left))];
           target =
               std::max(target, glyph.coverage[static_cast<size_t>(row) * glyph.width + column]);
         }
       }
-      pen += glyph.advance;
     }
     const std::uint32_t alpha = color >> 24;
     std::vector<std::uint32_t> texels(coverage.size());
@@ -186,7 +223,8 @@ class FreeTypeFont final : public ID3DXFont {
       texels[i] = ((coverage[i] * alpha + 127) / 255) << 24 | (color & 0x00FFFFFF);
     }
     static_cast<GlDevice*>(device_.get())
-        ->DrawCoverage(texels.data(), width, cellHeight_, rect.left, rect.top, rect);
+        ->DrawCoverage(texels.data(), static_cast<int>(width), static_cast<int>(height),
+                       static_cast<int>(left), static_cast<int>(top), rect);
   }
 
   Ref<IDirect3DDevice8> device_;
@@ -196,7 +234,7 @@ class FreeTypeFont final : public ID3DXFont {
   FT_Face face_ = nullptr;
   int ascent_ = 0;
   int cellHeight_ = 0;
-  std::map<BYTE, Glyph> glyphs_;
+  std::array<std::optional<Glyph>, 256> glyphs_;  // by byte, rendered at first use
 };
 
 }  // namespace

@@ -14,10 +14,13 @@ struct TexelImage {
   std::vector<std::uint32_t> texels;
 };
 
-// Decodes a BMP, PNG, JPEG or TGA file in memory; nothing when the bytes are none of them, or
-// when the header claims more than 4096 × 4096 texels: the other formats that SDL_image knows
-// and giant images are refused, as no show needs them and each is a way for a few bytes of
-// outside input to reach a large decoder or a large allocation.
+// Decodes a BMP, PNG, JPEG or TGA file in memory; nothing when the bytes are none of them, when
+// the file ends before the image it announces (a JPEG without its end marker, a TGA short of its
+// pixels, a PNG short of any chunk) or is inconsistent as its decoder sees it, or when the header
+// claims more than 4096 × 4096 texels, or a JPEG holds more than 256 scans. The other formats that
+// SDL_image knows and giant images are refused, as no show needs them and each is a way for a few
+// bytes of outside input to reach a large decoder or a large allocation. Decoding prints nothing
+// and ends within the bytes given.
 std::optional<TexelImage> DecodeImageFile(const void* data, UINT size);
 
 // The image unscaled at the top left of a width × height level, the rest transparent black,

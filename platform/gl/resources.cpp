@@ -1,3 +1,7 @@
+// The device's resources, in this order: helpers (texel upload and download, rectangle bounds);
+// the default pool's count; GlTexture (creation, levels, locks); GlSurface (colour levels of
+// textures, depth surfaces, descriptions, locks with their read-back); the buffers' common store
+// with its locks; index buffers and their largest index.
 #include "platform/gl/resources.h"
 
 #include <algorithm>

@@ -83,4 +83,20 @@ TEST_F(DeformTargetTest, SourcesWithoutAGridDrawNothing) {
   }
 }
 
+// A source far taller than wide asks for more rows than there are pixel rows to show them (8
+// × 10^7 rows for 1 × 4 000 000, 38 GB of vertices; at 1 × (2^31 − 1) the count overflowed an
+// int): the grid gets a row a pixel row and copies the source all the same.
+TEST_F(DeformTargetTest, ATallSourceGetsAtMostARowAPixel) {
+  for (const INT height : {4000000, 2147483647}) {
+    SCOPED_TRACE(height);
+    targets().Create(2, 1, height);
+    targets().Select(2, 0);
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 0, 0);
+    auto deform = Make("DeformTarget", Params({Int(2), Int(10000)}));
+    const auto picture = Picture(*deform, 0);
+    EXPECT_EQ(picture[180 * kWidth + 320] & 0xFFFFFF, 0xFF0000u);
+    ExpectStateForNextEffect();
+  }
+}
+
 }  // namespace

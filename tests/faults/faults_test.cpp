@@ -72,11 +72,10 @@ bool ShowsSystemMessage(const ProcessResult& run) {
          run.errors.find("Error loading script: ") != std::string::npos;
 }
 
-// Standard error without the warnings of the PNG library, which it prints itself about a damaged
-// picture while the texture loader goes on without it, and without the archive's warnings of
-// damaged entries, which the show loads as they are.
-std::string WithoutPngWarnings(const std::string& errors) {
-  static const std::regex kWarning("(libpng |demo\\.dat: )[^\n]*\n");
+// Standard error without the archive's warnings of damaged entries, which the show loads as
+// they are.
+std::string WithoutDamagedEntryWarnings(const std::string& errors) {
+  static const std::regex kWarning("demo\\.dat: [^\n]*\n");
   return std::regex_replace(errors, kWarning, "");
 }
 
@@ -188,7 +187,7 @@ TEST(DamagedArchiveTest, EveryRunEndsWithALoadMessageOrPlays) {
     SCOPED_TRACE(damages[i].what + " (seed " + std::to_string(seed) + ")");
     const ProcessResult& run = runs[i].result;
     ASSERT_EQ(Misbehaviour(run), "") << run.errors;
-    const std::string messages = WithoutPngWarnings(run.errors);
+    const std::string messages = WithoutDamagedEntryWarnings(run.errors);
     // A show cut short (its timeline lost) never reaches 70 s, and the capture says so.
     if (run.exitStatus == 1 && messages == kNeverReached) {
       ++outcomes["ended early, reported"];

@@ -95,6 +95,42 @@ TEST_F(FontTest, CentredLineIsDrawnAntiAliasedInsideItsRectangle) {
   EXPECT_NEAR(static_cast<int>(kWidth) - 1, leftmost + rightmost, 3) << "an X is centred";
 }
 
+// Only the part of a line that its rectangle shows is rasterised: a line that starts far left of
+// the target, or runs far beyond it, gives exactly the pixels of the same text drawn whole.
+TEST_F(FontTest, ALineCutByItsRectangleShowsTheSamePixelsAsTheWholeLine) {
+  device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+  auto font = Font(40);
+  const std::string text = "Wavy jumps, fjord quiz!";
+  const auto draw = [&](const std::string& line, LONG left) {
+    ClearBackBuffer(0);
+    RECT rect = Measure(font.get(), line.c_str());
+    rect.left += left;
+    rect.right += left;
+    rect.top += 3;
+    rect.bottom += 3;
+    font->DrawTextA(line.data(), static_cast<INT>(line.size()), &rect, DT_SINGLELINE, 0xFFFFFFFF);
+    return ReadBackBuffer();
+  };
+  const auto whole = draw(text, 0);
+  const LONG shift = Measure(font.get(), "Wavy ").right;
+  const auto cut = draw(text, -shift);
+  // A million bytes before the text: 40 MB of coverage if the whole line were rasterised.
+  const std::string padding(1 << 20, 'W');
+  const auto far = draw(padding + text + padding, -Measure(font.get(), padding.c_str()).right);
+  int lit = 0;
+  for (int y = 0; y < static_cast<int>(kHeight); ++y) {
+    for (int x = 0; x < static_cast<int>(kWidth); ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * kWidth + x;
+      EXPECT_EQ(far[at], whole[at]) << x << ", " << y;
+      if (x + shift < static_cast<LONG>(kWidth)) {
+        EXPECT_EQ(cut[at], whole[at + shift]) << x << ", " << y;
+      }
+      if (Green(whole[at]) != 0) ++lit;
+    }
+  }
+  EXPECT_GT(lit, 100) << "the text is drawn";
+}
+
 TEST_F(FontTest, TextOnATransparentTargetKeepsItsCoverageAsAlpha) {
   Ref<IDirect3DTexture8> strip;
   ASSERT_EQ(D3D_OK, device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,

@@ -1,14 +1,17 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "archive/crc32.h"
 #include "device_fixture.h"
 #include "platform/d3dx8.h"
 
@@ -74,13 +77,17 @@ std::vector<Format> Formats() {
 
 class TextureLoaderTest : public DeviceTest {
  protected:
+  HRESULT Create(const std::vector<BYTE>& file, Ref<IDirect3DTexture8>& texture,
+                 D3DCOLOR colorKey = 0) const {
+    return D3DXCreateTextureFromFileInMemoryEx(
+        device_.get(), file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT, D3DX_DEFAULT,
+        D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE,
+        colorKey, nullptr, nullptr, texture.Receive());
+  }
+
   Ref<IDirect3DTexture8> Load(const std::vector<BYTE>& file, D3DCOLOR colorKey = 0) const {
     Ref<IDirect3DTexture8> texture;
-    EXPECT_EQ(D3D_OK,
-              D3DXCreateTextureFromFileInMemoryEx(
-                  device_.get(), file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
-                  D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                  D3DX_FILTER_NONE, colorKey, nullptr, nullptr, texture.Receive()));
+    EXPECT_EQ(D3D_OK, Create(file, texture, colorKey));
     return texture;
   }
 
@@ -151,8 +158,24 @@ std::vector<BYTE> GiantTgaHeader() {
   return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 8};
 }
 
+// A run-length TGA of width × height true-colour texels, all red: a small file for a large image.
+std::vector<BYTE> RunLengthTga(std::uint16_t width, std::uint16_t height) {
+  std::vector<BYTE> bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const std::uint16_t size : {width, height}) {
+    bytes.push_back(size & 0xFF);
+    bytes.push_back(size >> 8);
+  }
+  bytes.insert(bytes.end(), {32, 8});
+  for (std::uint64_t left = std::uint64_t{width} * height; left > 0;) {
+    const auto run = static_cast<BYTE>(std::min<std::uint64_t>(left, 128));
+    bytes.insert(bytes.end(), {static_cast<BYTE>(0x80 | (run - 1)), 0x00, 0x00, 0xFF, 0xFF});
+    left -= run;
+  }
+  return bytes;
+}
+
 // A real JPEG whose frame header is made to claim width × height texels and whose data ends
-// after its scan header: the JPEG library fills the missing data with grey and decodes it all.
+// after its scan header: the JPEG library would fill the missing data with grey and decode it all.
 std::vector<BYTE> TruncatedJpeg(std::uint16_t width, std::uint16_t height) {
   std::vector<BYTE> bytes = Formats()[2].encode();
   for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
@@ -182,19 +205,13 @@ TEST_F(TextureLoaderTest, RefusesWhatIsNoImageOrTooLargeOrAnotherFormat) {
       {"garbage", std::vector<BYTE>(64, 0x5A)},
       {"giant BMP header", GiantBmpHeader()},
       {"giant TGA header", GiantTgaHeader()},
-      {"truncated JPEG of 8200 × 8200", TruncatedJpeg(8200, 8200)},
-      {"truncated JPEG of 7423 × 3605, as the fuzzer found it", TruncatedJpeg(7423, 3605)},
-      {"truncated JPEG of 4097 × 4096", TruncatedJpeg(4097, 4096)},
+      {"run-length TGA of 4097 × 4096", RunLengthTga(4097, 4096)},
       {"GIF", Gif()},
   };
   for (const auto& [name, file] : files) {
     SCOPED_TRACE(name);
     Ref<IDirect3DTexture8> texture;
-    EXPECT_NE(D3D_OK,
-              D3DXCreateTextureFromFileInMemoryEx(
-                  device_.get(), file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
-                  D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                  D3DX_FILTER_NONE, 0, nullptr, nullptr, texture.Receive()));
+    EXPECT_NE(D3D_OK, Create(file, texture));
     EXPECT_FALSE(texture);
   }
   const std::vector<BYTE> gifFile = Gif();
@@ -219,12 +236,125 @@ TEST_F(TextureLoaderTest, ImageWithoutColumnsGivesATransparentTexture) {
 TEST_F(TextureLoaderTest, ReadsImagesUpTo4096By4096Texels) {
   D3DCAPS8 caps;
   direct3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
-  auto texture = Load(TruncatedJpeg(4096, 4096));
+  auto texture = Load(RunLengthTga(4096, 4096));
   ASSERT_TRUE(texture);
   D3DSURFACE_DESC desc;
   ASSERT_EQ(D3D_OK, texture->GetLevelDesc(0, &desc));
   EXPECT_EQ(std::min<UINT>(4096, caps.MaxTextureWidth), desc.Width);
   EXPECT_EQ(std::min<UINT>(4096, caps.MaxTextureHeight), desc.Height);
+}
+
+// Where a chunk of a PNG begins (its length field), or the end.
+std::size_t PngChunk(const std::vector<BYTE>& png, const char* type) {
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    if (std::equal(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at) + 4)) return at;
+    at += 12 + (std::size_t{png[at]} << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]);
+  }
+  return png.size();
+}
+
+// A progressive JPEG of width × height grey texels, in the JPEG library's own 10 scans.
+std::vector<BYTE> ProgressiveJpeg(JDIMENSION width, JDIMENSION height) {
+  jpeg_compress_struct compress;
+  jpeg_error_mgr errors;
+  compress.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&compress);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&compress, &out, &size);
+  compress.image_width = width;
+  compress.image_height = height;
+  compress.input_components = 3;
+  compress.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&compress);
+  jpeg_simple_progression(&compress);
+  jpeg_start_compress(&compress, TRUE);
+  std::vector<JSAMPLE> row(std::size_t{width} * 3, 128);
+  for (JDIMENSION y = 0; y < height; ++y) {
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&compress, rows, 1);
+  }
+  jpeg_finish_compress(&compress);
+  jpeg_destroy_compress(&compress);
+  std::vector<BYTE> bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+// The JPEG with its last scan (its SOS segment and data) repeated up to count scans in all: the
+// JPEG library decodes each again over the whole image.
+std::vector<BYTE> WithScans(std::vector<BYTE> jpeg, std::size_t count) {
+  std::size_t scans = 0, last = 0;
+  for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+      ++scans;
+      last = i;
+    }
+  }
+  const std::vector<BYTE> repeated(jpeg.begin() + static_cast<std::ptrdiff_t>(last),
+                                   jpeg.end() - 2);
+  for (; scans < count; ++scans) jpeg.insert(jpeg.end() - 2, repeated.begin(), repeated.end());
+  return jpeg;
+}
+
+std::vector<BYTE> Cut(std::vector<BYTE> bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+std::vector<BYTE> Changed(std::vector<BYTE> bytes, std::size_t at, BYTE value) {
+  bytes.at(at) = value;
+  return bytes;
+}
+
+// The PNG with the height in its header changed, and the header's CRC made to match.
+std::vector<BYTE> WithHeight(std::vector<BYTE> png, BYTE height) {
+  png.at(23) = height;
+  const std::uint32_t crc = Crc32(png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<BYTE>(crc >> (24 - 8 * i));
+  return png;
+}
+
+// Files that end before their image does, or whose parts disagree: each is refused at once and
+// quietly. The first PNG made SDL_image's reader loop for ever on libpng's "gAMA: CRC error".
+TEST_F(TextureLoaderTest, RefusesCutAndInconsistentFilesAtOnceAndQuietly) {
+  const std::vector<BYTE> png = Formats()[1].encode();
+  const std::size_t idat = PngChunk(png, "IDAT"), iend = PngChunk(png, "IEND");
+  std::vector<BYTE> gamma = Cut(png, 33);  // the signature and IHDR
+  gamma.insert(gamma.end(), {0, 0, 0, 100, 'g', 'A', 'M', 'A', 0, 0, 0xB1, 0x8F, 0, 0, 0, 0});
+  const std::vector<BYTE> jpeg = Formats()[2].encode();
+  const std::vector<BYTE> bmp = Formats()[0].encode();
+  const std::vector<BYTE> tga = EncodeTga();
+  const std::vector<BYTE> runLengthTga = RunLengthTga(300, 2);
+  const std::pair<std::string, std::vector<BYTE>> files[] = {
+      {"PNG: a gAMA chunk of 100 bytes in a file of 49", gamma},
+      {"PNG cut inside IHDR", Cut(png, 20)},
+      {"PNG cut inside IDAT", Cut(png, idat + 10)},
+      {"PNG cut before IEND", Cut(png, iend)},
+      {"PNG whose IDAT claims 2 GiB", Changed(png, idat, 0x7F)},
+      {"PNG with a CRC error in IHDR", Changed(png, 29, png[29] ^ 1)},
+      {"PNG whose IHDR claims one row more than IDAT holds", WithHeight(png, 6)},
+      {"JPEG cut inside its scan", Cut(jpeg, jpeg.size() - 10)},
+      {"JPEG without its end marker", Cut(jpeg, jpeg.size() - 2)},
+      {"JPEG claiming 8200 × 8200 texels, cut after its scan header", TruncatedJpeg(8200, 8200)},
+      {"JPEG of 257 scans", WithScans(ProgressiveJpeg(64, 64), 257)},
+      {"BMP cut inside its pixels", Cut(bmp, bmp.size() - 3)},
+      {"TGA cut inside its pixels", Cut(tga, tga.size() - 1)},
+      {"run-length TGA cut inside its packets", Cut(runLengthTga, runLengthTga.size() - 3)},
+  };
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStderr();
+    Ref<IDirect3DTexture8> texture;
+    EXPECT_NE(D3D_OK, Create(file, texture));
+    EXPECT_FALSE(texture);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+TEST_F(TextureLoaderTest, ReadsJpegsOfUpTo256Scans) {
+  EXPECT_TRUE(Load(ProgressiveJpeg(64, 64)));
+  EXPECT_TRUE(Load(WithScans(ProgressiveJpeg(64, 64), 256)));
 }
 
 struct Requirement {

@@ -95,6 +95,17 @@ TEST_F(TextureLibraryTest, NamesIndicesAndDuplicates) {
   EXPECT_EQ(library.FindByName("green.bmp"), nullptr);
 }
 
+// Slots are kept only for the indices that records name: the largest index costs no more than
+// any other (a table of slots up to it took 16 GB).
+TEST_F(TextureLibraryTest, TheLargestIndexIsFoundWithoutSlotsBelowIt) {
+  LoadArchive("red.bmp 2147483647 0 0 0\n", {StoredFile("red.bmp", Bmp(1, 1, 0xFF0000))});
+  const TextureEntry* red = library.FindByName("red.bmp");
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(library.FindByIndex(2147483647), red);
+  for (const std::int32_t empty : {0, 2147483646, -2147483647 - 1})
+    EXPECT_EQ(library.FindByIndex(empty), nullptr) << empty;
+}
+
 TEST_F(TextureLibraryTest, NameWithAZeroByteAsksTheArchiveForThePartBeforeIt) {
   std::vector<std::uint8_t> list;
   const std::string name("img.bmp\0x", 9);
