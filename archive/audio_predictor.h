@@ -12,9 +12,10 @@ class AudioPredictor {
   int Predict(int channelDelta) const {
     // The history as Advance will shift it.
     const int h1 = lastDelta_;
-    const int h2 = lastDelta_ - h1_;
-    const int predicted = 8 * lastByte_ + weight_[0] * h1 + weight_[1] * h2 + weight_[2] * h2_ +
-                          weight_[3] * h3_ + weight_[4] * channelDelta;
+    const int h2 = lastDelta_ - history_[0];
+    const int predicted = 8 * lastByte_ + weight_[0] * h1 + weight_[1] * h2 +
+                          weight_[2] * history_[1] + weight_[3] * history_[2] +
+                          weight_[4] * channelDelta;
     return (predicted >> 3) & 0xFF;
   }
 
@@ -24,17 +25,18 @@ class AudioPredictor {
   // replaced by this byte's delta.
   void Advance(int delta, int value, int& channelDelta) {
     ++byteCount_;
-    h4_ = h3_;
-    h3_ = h2_;
-    h2_ = lastDelta_ - h1_;
-    h1_ = lastDelta_;
-    const int shared = channelDelta;
+    history_ = Lanes{lastDelta_, lastDelta_ - history_[0], history_[1], history_[2]};
 
-    // Eleven absolute differences, four lanes at a time.
-    const Lanes error = Lanes{} + SignedByte(delta) * 8;
-    errorSum_[0] += Magnitude(error - Lanes{0, h1_, -h1_, h2_});
-    errorSum_[1] += Magnitude(error - Lanes{-h2_, h3_, -h3_, h4_});
-    errorSum_[2] += Magnitude(error - Lanes{-h4_, shared, -shared, error[0]});
+    // The error against each history term added and taken away, four lanes at a time, and
+    // against nothing and the shared delta in scalars.
+    const int error = SignedByte(delta) * 8;
+    const Lanes errors = Lanes{} + error;
+    belowSum_ += Magnitude(errors - history_);
+    aboveSum_ += Magnitude(errors + history_);
+    const int shared = channelDelta;
+    zeroSum_ += Magnitude(error);
+    sharedBelowSum_ += Magnitude(error - shared);
+    sharedAboveSum_ += Magnitude(error + shared);
 
     lastDelta_ = channelDelta = SignedByte(value - lastByte_);
     lastByte_ = value;
@@ -55,17 +57,21 @@ class AudioPredictor {
   }
   // Four 32-bit lanes, in the compiler's portable vector extension.
   using Lanes = int __attribute__((vector_size(16)));
-  static Lanes Magnitude(Lanes value) {
-    const Lanes sign = value >> 31;
+  template <typename T>
+  static T Magnitude(T value) {
+    const T sign = value >> 31;
     return (value ^ sign) - sign;
   }
   void Adapt();
 
   std::array<int, 5> weight_{};
-  int h1_ = 0, h2_ = 0, h3_ = 0, h4_ = 0;
+  // The last delta, its change, and the two changes before that.
+  Lanes history_{};
   int lastDelta_ = 0;
-  // The sums 0 to 10 in three rows of lanes; the twelfth lane stays 0.
-  std::array<Lanes, 3> errorSum_{};
+  // The error sums since the last adaptation, in the order Adapt reads them: error alone, then
+  // less and plus each history term in turn, then less and plus the shared delta.
+  Lanes belowSum_{}, aboveSum_{};
+  int zeroSum_ = 0, sharedBelowSum_ = 0, sharedAboveSum_ = 0;
   std::uint32_t byteCount_ = 0;
   int lastByte_ = 0;
 };
