@@ -200,8 +200,9 @@ TEST(PackCommand, ShowsProgressOnATerminalOnly) {
   ASSERT_EQ(piped.exitStatus, 0) << piped.errors;
   EXPECT_EQ(piped.errors, "");
   if (!HaveProgram("script")) GTEST_SKIP() << "script is not installed: no terminal to test on";
-  // script runs the command on a terminal of its own and passes on what it shows.
-  const ProcessResult shown = RunProcess({"script", "-qec", command, "/dev/null"});
+  // script runs the command on a terminal of its own and passes on what it shows; its own record
+  // of the session goes into the temporary folder.
+  const ProcessResult shown = RunProcess({"script", "-qec", command, dir.path() + "/typescript"});
   ASSERT_EQ(shown.exitStatus, 0) << shown.output;
   EXPECT_NE(shown.output.find("100%"), std::string::npos) << shown.output;
 }
