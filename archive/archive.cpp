@@ -52,6 +52,19 @@ class CheckingSink : public ByteSink {
   Extracted extracted_;
 };
 
+// Appends an entry's bytes to a buffer, which grows with what has arrived: a size the file does
+// not back costs no more than the vector's growth beyond the bytes that are there.
+class AppendingSink : public ByteSink {
+ public:
+  explicit AppendingSink(ByteBuffer& buffer) : buffer_(buffer) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    buffer_.insert(buffer_.end(), bytes, bytes + count);
+  }
+
+ private:
+  ByteBuffer& buffer_;
+};
+
 }  // namespace
 
 std::string Extracted::Damage(const ArchiveEntry& entry) const {
@@ -151,24 +164,15 @@ std::optional<ArchiveEntry> Archive::Find(std::string_view name) const {
 }
 
 Extracted Archive::Extract(const ArchiveEntry& entry, ByteBuffer& buffer) {
-  Seek(entry.offset);
+  buffer.clear();
   if (entry.stored) {
-    // Blocks that grow with what has arrived: a size the file does not back costs at most a
-    // block more than the file holds.
-    std::uint32_t have = 0;
-    buffer.clear();
-    while (have < entry.unpackedSize) {
-      const std::uint32_t block = std::min(entry.unpackedSize - have, std::max(kStoredBlock, have));
-      buffer.resize(std::size_t{have} + block);
-      const std::uint32_t arrived = Read(buffer.data() + have, block);
-      have += arrived;
-      if (arrived < block) break;
-    }
-    buffer.resize(have);
-  } else {
-    buffer.resize(UnpackLimit(entry.packedSize, entry.unpackedSize));
-    buffer.resize(UnpackEntry(*this, buffer.data(), entry.packedSize, entry.unpackedSize));
+    AppendingSink appending(buffer);
+    return Extract(entry, appending);
   }
+  // Packed data is decoded straight into the buffer, which is then the decoder's window.
+  Seek(entry.offset);
+  buffer.resize(UnpackLimit(entry.packedSize, entry.unpackedSize));
+  buffer.resize(UnpackEntry(*this, buffer.data(), entry.packedSize, entry.unpackedSize));
   return {.size = static_cast<std::uint32_t>(buffer.size()),
           .crc = Crc32(buffer.data(), buffer.size())};
 }
