@@ -81,6 +81,7 @@ class DecodeTable {
 
   // The format's decoding of a peek: its code length, the index into order_ at that length,
   // and the entry for them, (symbol << kSymbolShift) | length.
+  void FillWholeCode(const std::array<int, 16>& count);
   int LengthOf(std::uint32_t bits, int from) const;
   std::uint32_t IndexOf(std::uint32_t bits, int length) const;
   std::uint32_t Entry(std::uint32_t index, int length) const;
