@@ -79,9 +79,10 @@ class DecodeTable {
   static constexpr std::uint32_t kTotalMask = 0x1F;
   static constexpr std::uint32_t kSecondLevel = 0x400;
 
+  // Fills the entries of a whole code, given how many codes each length has.
+  void FillWholeCode(const std::array<int, 16>& count);
   // The format's decoding of a peek: its code length, the index into order_ at that length,
   // and the entry for them, (symbol << kSymbolShift) | length.
-  void FillWholeCode(const std::array<int, 16>& count);
   int LengthOf(std::uint32_t bits, int from) const;
   std::uint32_t IndexOf(std::uint32_t bits, int length) const;
   std::uint32_t Entry(std::uint32_t index, int length) const;

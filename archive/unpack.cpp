@@ -183,8 +183,8 @@ bool Unpacker::DecodeMain() {
       }
       continue;
     }
-    // The symbol and its extra bits took at most 20 of the 56 bits; the rest hold a distance
-    // or a repeat's length.
+    // A symbol that a distance or a repeat's length follows took at most 20 of the 56 bits
+    // with its extra bits; those take at most 31.
     std::uint32_t length;
     std::uint32_t distance;
     if (symbol >= kFirstMatch) {
