@@ -56,6 +56,10 @@ class DecodeTable {
     bits.Skip(total);
     return {looked.symbol(), extra};
   }
+  // Takes a looked-up symbol that has no extra bits.
+  static void Skip(BitCursor& bits, Code looked) {
+    bits.Skip(static_cast<int>(looked.bits_ & kTotalMask));
+  }
   // Decodes one symbol and its extra bits; the cursor must hold at least 31 loaded bits.
   Symbol DecodeWithExtra(BitCursor& bits) const { return Take(bits, Look(bits)); }
   // Decodes one symbol of a table without extra bits; at least 15 loaded bits.

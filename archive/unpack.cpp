@@ -169,13 +169,14 @@ bool Unpacker::DecodeMain() {
   bits.Load();
   DecodeTable::Code next = main_.Look(bits);
   do {
-    const auto [symbol, extra] = DecodeTable::Take(bits, next);
-    if (symbol < 256) {
-      *out++ = static_cast<std::uint8_t>(symbol);
+    if (next.symbol() < 256) {
+      *out++ = static_cast<std::uint8_t>(next.symbol());
+      DecodeTable::Skip(bits, next);
       // A second literal from the same load; anything else waits for the next step.
       next = main_.Look(bits);
       if (kFast && next.symbol() < 256) {
-        *out++ = static_cast<std::uint8_t>(DecodeTable::Take(bits, next).value);
+        *out++ = static_cast<std::uint8_t>(next.symbol());
+        DecodeTable::Skip(bits, next);
         bits.Load();
         next = main_.Look(bits);
       } else {
@@ -183,6 +184,7 @@ bool Unpacker::DecodeMain() {
       }
       continue;
     }
+    const auto [symbol, extra] = DecodeTable::Take(bits, next);
     // A symbol that a distance or a repeat's length follows took at most 20 of the 56 bits
     // with its extra bits; those take at most 31.
     std::uint32_t length;
