@@ -28,6 +28,12 @@ void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount,
     if (length != 0) order_[next[length]++] = static_cast<std::uint16_t>(symbol);
   }
   symbolCount_ = symbolCount;
+  // A whole code, as packers write, fills its entries symbol by symbol; the search below
+  // gives the same entries for it, and is kept for the damaged ones.
+  if (value == 1u << 16) {
+    FillWholeCode(count);
+    return;
+  }
 
   // A prefix's entry is final when its lowest and highest continuations give one code length
   // that the prefix covers, or a longer one whose every index falls outside the symbols (all
@@ -54,6 +60,36 @@ void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount,
       const std::uint32_t bits = lowest | rest << 1;
       length = LengthOf(bits, length);
       second_.push_back(Entry(IndexOf(bits, length), length));
+    }
+  }
+}
+
+// A whole code's codes run up from 0 in the order of order_, each length's after the shorter
+// ones: a code of length up to kFirstBits fills its run of first-level entries, a longer one
+// its run in the second-level block of its first kFirstBits bits.
+void DecodeTable::FillWholeCode(const std::array<int, 16>& count) {
+  constexpr int kCodeBits = kMaxCodeLength;
+  second_.clear();
+  std::uint32_t code = 0;  // the next code, in the top bits of kCodeBits
+  std::uint32_t index = 0;
+  std::uint32_t blockPrefix = first_.size();
+  std::uint32_t block = 0;
+  for (int length = 1; length <= kCodeBits; ++length) {
+    const std::uint32_t step = 1u << (kCodeBits - length);
+    for (int k = 0; k < count[length]; ++k, ++index, code += step) {
+      const std::uint32_t entry = Entry(index, length);
+      const std::uint32_t prefix = code >> kSecondBits;
+      if (length <= kFirstBits) {
+        std::fill_n(first_.begin() + prefix, step >> kSecondBits, entry);
+        continue;
+      }
+      if (prefix != blockPrefix) {
+        blockPrefix = prefix;
+        block = static_cast<std::uint32_t>(second_.size());
+        first_[prefix] = block << kSymbolShift | kSecondLevel;
+        second_.resize(second_.size() + (1u << kSecondBits));
+      }
+      std::fill_n(second_.begin() + block + (code & kSecondMask), step, entry);
     }
   }
 }

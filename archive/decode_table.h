@@ -25,21 +25,43 @@ class DecodeTable {
     int value;
     std::uint32_t extra;  // the extra bits after it, as a number (0 when there are none)
   };
-  // Decodes one symbol and its extra bits; the cursor must hold at least 31 loaded bits.
-  Symbol DecodeWithExtra(BitCursor& bits) const {
+  // What the next bits code for, before they are taken: a look-up may start before the bits of
+  // the symbol ahead of it are taken, and loading more bits into the cursor keeps it valid.
+  class Code {
+   public:
+    int symbol() const { return static_cast<int>(bits_ >> kSymbolShift); }
+
+   private:
+    friend class DecodeTable;
+    explicit Code(std::uint32_t bits) : bits_(bits) {}
+    std::uint32_t bits_;
+  };
+  // Looks up the next symbol; the cursor must hold at least 15 loaded bits.
+  Code Look(const BitCursor& bits) const {
     std::uint32_t entry = first_[bits.word >> (64 - kFirstBits)];
     if (entry & kSecondLevel) [[unlikely]] {
       entry = second_[(entry >> kSymbolShift) +
                       ((bits.word >> (64 - method20::kMaxCodeLength)) & kSecondMask)];
     }
+    return Code(entry);
+  }
+  // Takes a looked-up symbol and its extra bits from the cursor, which must hold them all.
+  static Symbol Take(BitCursor& bits, Code looked) {
+    const std::uint32_t entry = looked.bits_;
     const int total = static_cast<int>(entry & kTotalMask);
     const int extraCount = static_cast<int>((entry >> kExtraShift) & kTotalMask);
     // The extra bits end where the skip ends; shifting in two steps keeps 0 of them defined.
     const auto extra =
         static_cast<std::uint32_t>(((bits.word << (total - extraCount)) >> 1) >> (63 - extraCount));
     bits.Skip(total);
-    return {static_cast<int>(entry >> kSymbolShift), extra};
+    return {looked.symbol(), extra};
   }
+  // Takes a looked-up symbol that has no extra bits.
+  static void Skip(BitCursor& bits, Code looked) {
+    bits.Skip(static_cast<int>(looked.bits_ & kTotalMask));
+  }
+  // Decodes one symbol and its extra bits; the cursor must hold at least 31 loaded bits.
+  Symbol DecodeWithExtra(BitCursor& bits) const { return Take(bits, Look(bits)); }
   // Decodes one symbol of a table without extra bits; at least 15 loaded bits.
   int Decode(BitCursor& bits) const { return DecodeWithExtra(bits).value; }
   // Decodes one symbol from the input, reading on as needed.
@@ -61,6 +83,8 @@ class DecodeTable {
   static constexpr std::uint32_t kTotalMask = 0x1F;
   static constexpr std::uint32_t kSecondLevel = 0x400;
 
+  // Fills the entries of a whole code, given how many codes each length has.
+  void FillWholeCode(const std::array<int, 16>& count);
   // The format's decoding of a peek: its code length, the index into order_ at that length,
   // and the entry for them, (symbol << kSymbolShift) | length.
   int LengthOf(std::uint32_t bits, int from) const;

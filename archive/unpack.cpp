@@ -163,22 +163,30 @@ bool Unpacker::DecodeMain() {
   const std::uint8_t* const inputEnd = input_.fastEnd();
   const std::uint8_t* const limit = FastLimit();
   bool newTables = false;
+  // Each step starts with at least 56 bits loaded and the next main symbol looked up: the
+  // look-up for the step after a copy is made before the copy, so that the table load is on
+  // its way while the copy's branches resolve.
+  bits.Load();
+  DecodeTable::Code next = main_.Look(bits);
   do {
-    bits.Load();
-    auto [symbol, extra] = main_.DecodeWithExtra(bits);
-    if (symbol < 256) {
-      *out++ = static_cast<std::uint8_t>(symbol);
-      if constexpr (!kFast) continue;
-      // A second symbol from the same load; anything but a literal wants a fresh one.
-      const auto next = main_.DecodeWithExtra(bits);
-      if (next.value < 256) {
-        *out++ = static_cast<std::uint8_t>(next.value);
-        continue;
+    if (next.symbol() < 256) {
+      *out++ = static_cast<std::uint8_t>(next.symbol());
+      DecodeTable::Skip(bits, next);
+      // A second literal from the same load; anything else waits for the next step.
+      next = main_.Look(bits);
+      if (kFast && next.symbol() < 256) {
+        *out++ = static_cast<std::uint8_t>(next.symbol());
+        DecodeTable::Skip(bits, next);
+        bits.Load();
+        next = main_.Look(bits);
+      } else {
+        bits.Load();
       }
-      symbol = next.value;
-      extra = next.extra;
-      bits.Load();
+      continue;
     }
+    const auto [symbol, extra] = DecodeTable::Take(bits, next);
+    // A symbol that a distance or a repeat's length follows took at most 20 of the 56 bits
+    // with its extra bits; those take at most 31.
     std::uint32_t length;
     std::uint32_t distance;
     if (symbol >= kFirstMatch) {
@@ -201,6 +209,8 @@ bool Unpacker::DecodeMain() {
       length = 2;
       distance = kShortDistanceBase[symbol - kFirstShortMatch] + 1 + extra;
     }
+    bits.Load();
+    next = main_.Look(bits);
     history.Remember(length, distance);
     out = Copy<kFast>(out, floor, length, distance);
   } while (kFast && bits.next <= inputEnd && out <= limit);

@@ -61,6 +61,10 @@ endif()
 set_target_properties(demo_base PROPERTIES DEMO_SELF_REGISTERING FALSE)
 
 demo_layer(archive DEPENDS demo_base)
+# The archive's CRC-32 comes from libdeflate.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+target_link_libraries(demo_archive PRIVATE PkgConfig::LIBDEFLATE)
 demo_layer(stage DEPENDS demo_base demo_platform demo_sound demo_system)
 demo_layer(script SELF_REGISTERING DEPENDS demo_stage demo_archive)
 demo_layer(textures DEPENDS demo_script)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -57,6 +58,21 @@ TEST(DecodeTable, LookUpGivesWhatTheFormatsSearchGives) {
   cases.push_back(whole);
   cases.push_back(std::vector<std::uint8_t>(298, 0));  // no codes at all
   cases.push_back(std::vector<std::uint8_t>(19, 1));   // oversubscribed
+  // Whole codes of every shape, made by splitting a random code in two until enough symbols
+  // have one, some with codes longer than the first level.
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::uint8_t> codes = {0};
+    const std::size_t symbols = round % 2 ? 298 : 2 + random() % 46;
+    while (codes.size() < symbols) {
+      const std::size_t pick = random() % codes.size();
+      if (codes[pick] == 15) continue;
+      codes.push_back(++codes[pick]);
+    }
+    std::vector<std::uint8_t> lengths(symbols + random() % 8, 0);
+    for (std::size_t s = 0; s < symbols; ++s) lengths[s] = codes[s];
+    std::shuffle(lengths.begin(), lengths.end(), random);
+    cases.push_back(lengths);
+  }
   for (int round = 0; round < 40; ++round) {
     std::vector<std::uint8_t> lengths(round % 2 ? 298 : 48);
     for (auto& length : lengths)
