@@ -9,6 +9,7 @@ MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const Settings& set
       chainDepth_(settings.chainDepth),
       niceLength_(settings.niceLength),
       hashBytes_(static_cast<std::uint32_t>(settings.hashBytes)),
+      hashMask_((std::uint64_t{1} << (8 * hashBytes_)) - 1),
       hashShift_(32 - settings.hashBits),
       chainMask_((1u << settings.windowBits) - 1),
       maxDistance_(std::min(kMaxDistance, chainMask_)),
