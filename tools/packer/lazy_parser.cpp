@@ -36,11 +36,11 @@ LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end
   const int found = finder_.Find(position, matches, depth);
 
   const std::uint8_t* here = data_.data() + position;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 4 && room >= 2; ++k) {
     const std::uint32_t distance = history.distances[k];
-    // Most old distances fail on the first byte; test it before anything else.
-    if (distance == 0 || distance > position || room < 2 ||
-        here[-static_cast<std::ptrdiff_t>(distance)] != here[0]) {
+    // Most old distances fail on the first byte; test it before anything else. A distance of
+    // 0, none yet, wraps around to fail the first test.
+    if (distance - 1 >= position || here[-static_cast<std::ptrdiff_t>(distance)] != here[0]) {
       continue;
     }
     if (std::find(history.distances.begin(), history.distances.begin() + k, distance) !=
