@@ -81,6 +81,9 @@ std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion
   CopyHistory history;
   std::vector<LzToken> tokens;
   const auto size = static_cast<std::uint32_t>(data_.size());
+  // Most inputs take fewer tokens than half their bytes: room for that many spares the copies
+  // (and the fresh pages) of growing by doubling.
+  tokens.reserve(size / 2);
   for (std::uint32_t begin = 0; begin < size;) {
     const std::uint32_t end = std::min(size, begin + AudioAnalyser::kPieceBytes);
     const auto piece = data_.subspan(begin, end - begin);
