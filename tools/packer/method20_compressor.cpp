@@ -37,7 +37,7 @@ LevelSettings SettingsFor(int level) {
     case 2:
       return {{{4, 32, 4, 16, 18}, true, true}, false, {32768, false, kUnlimited}, false};
     case 3:
-      return {{{6, 64, 5, 16, 18}, true, true, 4}, false, {32768, false, kUnlimited}, false};
+      return {{{8, 64, 5, 17, 18}, true, true, 4}, false, {32768, false, kUnlimited}, false};
     case 4:
       return {{{96, 200, 3, 20, 20}, true, false}, true, {4096, true, kUnlimited}, false};
     default:
