@@ -88,7 +88,7 @@ class MatchFinder {
  private:
   std::uint32_t Hash(std::uint32_t position) const {
     const std::uint8_t* p = data_.data() + position;
-    // The bytes as a little-endian number (the host's order), in one load away from the end.
+    // The bytes as a little-endian number (the host's order), read in one load but at the end.
     std::uint64_t v = 0;
     if (position + 8 <= data_.size()) {
       std::memcpy(&v, p, 8);

@@ -6,8 +6,7 @@
 
 // The codes one token is written with: a main-table symbol and the bits after it, then for
 // matches a distance symbol and for old distances a repeat-length symbol, each followed by its
-// own extra bits.
-// Small, as a block's worth of them is held at once.
+// own extra bits. Kept small: the block writer holds a block's worth of them.
 struct TokenCodes {
   enum Second : std::uint8_t { kNone, kDistance, kRepeat };
 
