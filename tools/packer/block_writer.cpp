@@ -43,19 +43,18 @@ void BlockWriter::WriteTables(TableSetWriter::Header header,
 }
 
 void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> tokens, bool last) {
-  // Each token's codes, worked out once for the counts and the writing.
+  // The codes of each copy, in order, worked out once for the counts and the writing.
   LzStatistics counts;
-  tokenCodes_.resize(tokens.size());
+  copyCodes_.clear();
   std::uint32_t position = begin;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const LzToken& token = tokens[i];
+  for (const LzToken& token : tokens) {
     if (token.kind == TokenKind::kLiteral) {
       ++counts.main[data_[position]];
     } else {
       Check(token, position);
       history_.Apply(token);
-      tokenCodes_[i] = CodesOf(token, data_[position]);
-      counts.Add(tokenCodes_[i]);
+      copyCodes_.push_back(CodesOf(token, data_[position]));
+      counts.Add(copyCodes_.back());
     }
     ++statistics_.tokens[static_cast<int>(token.kind)];
     position += token.length;
@@ -64,13 +63,14 @@ void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> toke
   const LzCodes codes = LzCodes::Fit(counts);
   WriteTables({}, codes.lengths);
   position = begin;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind == TokenKind::kLiteral) {
+  const TokenCodes* copy = copyCodes_.data();
+  for (const LzToken& token : tokens) {
+    if (token.kind == TokenKind::kLiteral) {
       codes.main.Write(out_, data_[position]);
     } else {
-      codes.Write(out_, tokenCodes_[i]);
+      codes.Write(out_, *copy++);
     }
-    position += tokens[i].length;
+    position += token.length;
   }
   if (!last) codes.main.Write(out_, kNewTables);
   ++statistics_.normalBlocks;

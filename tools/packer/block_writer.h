@@ -36,5 +36,5 @@ class BlockWriter {
   CopyHistory history_;
   AudioEncoder audio_;
   CompressionStatistics statistics_;
-  std::vector<TokenCodes> tokenCodes_;  // of the block being written
+  std::vector<TokenCodes> copyCodes_;  // of the block being written
 };

@@ -16,9 +16,9 @@ constexpr std::uint32_t kLongRepeat = 32;
 LazyParser::LazyParser(std::span<const std::uint8_t> data, const Settings& settings)
     : data_(data), settings_(settings), finder_(data, settings.finder) {}
 
-LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end,
-                                       const CopyHistory& history, int depth) {
-  Candidate best;
+void LazyParser::Best(std::uint32_t position, std::uint32_t end, const CopyHistory& history,
+                      Candidate& best, int depth) {
+  best = Candidate{};
   best.token.distance = 0;
   const std::uint32_t room = end - position;
   auto consider = [&](TokenKind kind, std::uint32_t length, std::uint32_t distance,
@@ -36,11 +36,11 @@ LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end
   const int found = finder_.Find(position, matches, depth);
 
   const std::uint8_t* here = data_.data() + position;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 4 && room >= 2; ++k) {
     const std::uint32_t distance = history.distances[k];
-    // Most old distances fail on the first byte; test it before anything else.
-    if (distance == 0 || distance > position || room < 2 ||
-        here[-static_cast<std::ptrdiff_t>(distance)] != here[0]) {
+    // Most old distances fail on the first byte; test it before anything else. A distance of
+    // 0, none yet, wraps around to fail the first test.
+    if (distance - 1 >= position || here[-static_cast<std::ptrdiff_t>(distance)] != here[0]) {
       continue;
     }
     if (std::find(history.distances.begin(), history.distances.begin() + k, distance) !=
@@ -68,7 +68,6 @@ LazyParser::Candidate LazyParser::Best(std::uint32_t position, std::uint32_t end
   if (room >= 2 && shortDistance != 0) {
     consider(TokenKind::kShortMatch, 2, shortDistance, prices_.ShortMatch(shortDistance));
   }
-  return best;
 }
 
 bool LazyParser::FindsLongRepeat(std::uint32_t begin, std::uint32_t end) const {
@@ -113,7 +112,8 @@ void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& hist
   std::uint32_t position = begin;
   std::uint32_t misses = 0;  // literals since the last match
   if (position >= end) return;
-  Candidate current = Best(position, end, history);
+  Candidate current, next;
+  Best(position, end, history, current);
   while (position < end) {
     if (current.savings <= 0) {
       Emit(LzToken{}, position, history, out, counts);
@@ -128,14 +128,14 @@ void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& hist
           Emit(LzToken{}, position++, history, out, counts);
         }
       }
-      if (position < end) current = Best(position, end, history);
+      if (position < end) Best(position, end, history, current);
       continue;
     }
     misses = 0;
     std::uint32_t entered = position;  // the last position the finder has seen
     if (settings_.lazy && current.token.length < settings_.finder.niceLength &&
         position + 1 < end) {
-      const Candidate next = Best(position + 1, end, history, settings_.lazyDepth);
+      Best(position + 1, end, history, next, settings_.lazyDepth);
       entered = position + 1;
       if (next.savings > current.savings + static_cast<std::int32_t>(PriceModel::kOne)) {
         Emit(LzToken{}, position, history, out, counts);
@@ -148,6 +148,6 @@ void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& hist
     const std::uint32_t after = position + current.token.length;
     for (std::uint32_t p = entered + 1; p < after; ++p) finder_.Skip(p);
     position = after;
-    if (position < end) current = Best(position, end, history);
+    if (position < end) Best(position, end, history, current);
   }
 }

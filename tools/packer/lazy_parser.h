@@ -44,8 +44,10 @@ class LazyParser {
     std::int32_t savings = 0;  // against coding the same bytes as literals, 1/16 bit
   };
 
-  Candidate Best(std::uint32_t position, std::uint32_t end, const CopyHistory& history,
-                 int depth = 0);
+  // The best step at position, into best rather than returned: a token returned whole is read
+  // back from the stores that built it field by field, a wait at every position.
+  void Best(std::uint32_t position, std::uint32_t end, const CopyHistory& history, Candidate& best,
+            int depth = 0);
   void Emit(const LzToken& token, std::uint32_t position, CopyHistory& history,
             std::vector<LzToken>& out, LzStatistics& counts);
   void Refit();

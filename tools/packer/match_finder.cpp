@@ -9,6 +9,7 @@ MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const Settings& set
       chainDepth_(settings.chainDepth),
       niceLength_(settings.niceLength),
       hashBytes_(static_cast<std::uint32_t>(settings.hashBytes)),
+      hashMask_((std::uint64_t{1} << (8 * hashBytes_)) - 1),
       hashShift_(32 - settings.hashBits),
       chainMask_((1u << settings.windowBits) - 1),
       maxDistance_(std::min(kMaxDistance, chainMask_)),
@@ -52,9 +53,17 @@ inline int MatchFinder::Search(std::uint32_t position, std::uint32_t candidate, 
 
 int MatchFinder::Find(std::uint32_t position, Match* out, int depth) {
   const std::uint32_t candidate = Enter(position);
-  // The next position is most often searched next: its chain head is fetched while this one's
-  // chain is walked.
-  Prefetch(position + 1);
+  // The next position is most often searched next: the chain head of the one after it is
+  // fetched while this one's chain is walked, and so are its own first candidate's link and
+  // bytes, which head_ most often holds by now.
+  Prefetch(position + 2);
+  if (position + 1 + hashBytes_ <= data_.size()) {
+    const std::uint32_t next = head_[Hash(position + 1)];
+    if (next != 0) {
+      __builtin_prefetch(&chain_[(next - 1) & chainMask_]);
+      __builtin_prefetch(data_.data() + next - 1);
+    }
+  }
   if (candidate == 0) return 0;
   return Search(position, candidate, out, depth > 0 ? depth : chainDepth_);
 }

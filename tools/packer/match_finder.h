@@ -88,13 +88,18 @@ class MatchFinder {
  private:
   std::uint32_t Hash(std::uint32_t position) const {
     const std::uint8_t* p = data_.data() + position;
-    std::uint32_t v = p[0] | p[1] << 8 | p[2] << 16;
-    if (hashBytes_ >= 4) v |= static_cast<std::uint32_t>(p[3]) << 24;
-    if (hashBytes_ == 5) {
-      const std::uint64_t wide = v | std::uint64_t{p[4]} << 32;
-      return static_cast<std::uint32_t>((wide * 0x9E3779B97F4A7C15u) >> (32 + hashShift_));
+    // The bytes as a little-endian number (the host's order), read in one load but at the end.
+    std::uint64_t v = 0;
+    if (position + 8 <= data_.size()) {
+      std::memcpy(&v, p, 8);
+    } else {
+      for (std::uint32_t i = 0; i < hashBytes_; ++i) v |= std::uint64_t{p[i]} << (8 * i);
     }
-    return (v * 2654435761u) >> hashShift_;
+    v &= hashMask_;
+    if (hashBytes_ == 5) {
+      return static_cast<std::uint32_t>((v * 0x9E3779B97F4A7C15u) >> (32 + hashShift_));
+    }
+    return (static_cast<std::uint32_t>(v) * 2654435761u) >> hashShift_;
   }
   // The walk down the chain from candidate, the newest earlier position that hashes alike.
   int Search(std::uint32_t position, std::uint32_t candidate, Match* out, int depth) const;
@@ -105,12 +110,16 @@ class MatchFinder {
     const std::size_t size = data_.size();
     if (position + 2 > size) return 0;
     const std::uint8_t* p = data_.data() + position;
-    const std::uint32_t pair = p[0] | p[1] << 8;
-    const std::uint32_t seen = lastPair_[pair];
-    lastPair_[pair] = position + 1;
-    if (seen != 0 && position + 1 - seen <= method20::kMaxShortDistance) {
-      shortDistance_ = position + 1 - seen;
-    }
+    std::uint16_t pair;
+    std::memcpy(&pair, p, 2);
+    // The table keeps only the low byte of each pair's last position, which gives the distance
+    // to it modulo 256. That distance is the true one whenever the bytes there are the pair:
+    // had the pair's last occurrence been further back, an occurrence nearer than it would have
+    // taken its place.
+    std::uint32_t distance = static_cast<std::uint8_t>(position - lastPair_[pair]);
+    if (distance == 0) distance = method20::kMaxShortDistance;
+    lastPair_[pair] = static_cast<std::uint8_t>(position);
+    if (distance <= position && std::memcmp(p - distance, p, 2) == 0) shortDistance_ = distance;
     if (position + hashBytes_ > size) return 0;
     std::uint32_t& head = head_[Hash(position)];
     const std::uint32_t before = head;
@@ -123,12 +132,13 @@ class MatchFinder {
   int chainDepth_;
   std::uint32_t niceLength_;
   std::uint32_t hashBytes_;
+  std::uint64_t hashMask_;  // the hashed bytes of a little-endian word
   int hashShift_;
   std::uint32_t chainMask_;
   std::uint32_t maxDistance_;
   // Positions are kept plus one, so that 0 means none.
   std::vector<std::uint32_t> head_;
   std::vector<std::uint32_t> chain_;
-  std::vector<std::uint32_t> lastPair_;
+  std::vector<std::uint8_t> lastPair_;  // by the two bytes, the low byte of their position
   std::uint32_t shortDistance_ = 0;
 };

@@ -37,7 +37,7 @@ LevelSettings SettingsFor(int level) {
     case 2:
       return {{{4, 32, 4, 16, 18}, true, true}, false, {32768, false, kUnlimited}, false};
     case 3:
-      return {{{12, 64, 5, 16, 18}, true, true, 4}, false, {32768, false, kUnlimited}, false};
+      return {{{8, 64, 5, 17, 18}, true, true, 4}, false, {32768, false, kUnlimited}, false};
     case 4:
       return {{{96, 200, 3, 20, 20}, true, false}, true, {4096, true, kUnlimited}, false};
     default:
@@ -81,6 +81,9 @@ std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion
   CopyHistory history;
   std::vector<LzToken> tokens;
   const auto size = static_cast<std::uint32_t>(data_.size());
+  // Most inputs take fewer tokens than half their bytes: room for that many spares the copies
+  // (and the fresh pages) of growing by doubling.
+  tokens.reserve(size / 2);
   for (std::uint32_t begin = 0; begin < size;) {
     const std::uint32_t end = std::min(size, begin + AudioAnalyser::kPieceBytes);
     const auto piece = data_.subspan(begin, end - begin);

@@ -6,17 +6,17 @@
 
 // The codes one token is written with: a main-table symbol and the bits after it, then for
 // matches a distance symbol and for old distances a repeat-length symbol, each followed by its
-// own extra bits.
+// own extra bits. Kept small: the block writer holds a block's worth of them.
 struct TokenCodes {
   enum Second : std::uint8_t { kNone, kDistance, kRepeat };
 
-  int main = 0;
-  std::uint32_t mainExtra = 0;
-  int mainExtraBits = 0;
+  std::uint16_t main = 0;
+  std::uint8_t mainExtraBits = 0;
   Second second = kNone;
-  int secondSymbol = 0;
-  std::uint32_t secondExtra = 0;
-  int secondExtraBits = 0;
+  std::uint16_t mainExtra = 0;
+  std::uint8_t secondSymbol = 0;
+  std::uint8_t secondExtraBits = 0;
+  std::uint16_t secondExtra = 0;  // extra bits are never more than 16
 };
 
 // literal is the byte a literal token stands for.
