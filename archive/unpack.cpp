@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "archive/audio_predictor.h"
 #include "archive/bit_input.h"
@@ -50,6 +51,8 @@ class Unpacker {
   bool DecodeMain();
   template <bool kFast>
   bool DecodeAudio();
+  template <int kChannels>
+  bool DecodeAudioRounds();
   template <bool kFast>
   std::uint8_t* Copy(std::uint8_t* out, const std::uint8_t* floor, std::uint32_t length,
                      std::uint32_t distance) const;
@@ -210,29 +213,73 @@ bool Unpacker::DecodeMain() {
   return newTables;
 }
 
-// One byte per symbol through the channel's predictor. The predictors, the channel and the
-// output position are worked on as local copies, which the compiler can keep out of memory.
+// One byte per symbol through the channel's predictor. The fast form decodes whole rounds of
+// the channels when it starts at the first; otherwise, and near an end, one byte at a time.
 template <bool kFast>
 bool Unpacker::DecodeAudio() {
-  auto predictors = predictors_;
-  int channel = channel_;
+  if (kFast && channel_ == 0) {
+    switch (channels_) {
+      case 1:
+        return DecodeAudioRounds<1>();
+      case 2:
+        return DecodeAudioRounds<2>();
+      case 3:
+        return DecodeAudioRounds<3>();
+      default:
+        return DecodeAudioRounds<4>();
+    }
+  }
+  BitCursor& bits = input_.cursor();
+  bits.Load();
+  const int symbol = audioTables_[channel_].Decode(bits);
+  if (symbol == kAudioNewTables) return true;
+  *out_++ = predictors_[channel_].Decode(symbol, channelDelta_);
+  if (++channel_ == channels_) channel_ = 0;
+  return false;
+}
+
+// Rounds of kChannels bytes from channel 0, unrolled, so that each channel's table and
+// predictor sit at fixed places and the predictors, worked on as local copies, can stay out of
+// memory. A load gives the bits of three symbols.
+template <int kChannels>
+__attribute__((flatten)) bool Unpacker::DecodeAudioRounds() {
+  constexpr int kRound = kChannels == 1 ? 3 : kChannels;
+  std::array<AudioPredictor, kChannels> predictors;
+  std::copy_n(predictors_.begin(), kChannels, predictors.begin());
   int channelDelta = channelDelta_;
   BitCursor bits = input_.cursor();
   std::uint8_t* out = out_;
   const std::uint8_t* const inputEnd = input_.fastEnd();
   const std::uint8_t* const limit = FastLimit();
   bool newTables = false;
-  do {
-    bits.Load();
-    const int symbol = audioTables_[channel].Decode(bits);
+  int channel = 0;
+  // One byte of the round; false ends the rounds before it, at its channel.
+  const auto step = [&](auto index) {
+    constexpr int kIndex = decltype(index)::value;
+    constexpr int kChannel = kIndex % kChannels;
+    if constexpr (kIndex % 3 == 0) {
+      if (kIndex > 0 && bits.next > inputEnd) {
+        channel = kChannel;
+        return false;
+      }
+      bits.Load();
+    }
+    const int symbol = audioTables_[kChannel].Decode(bits);
     if (symbol == kAudioNewTables) {
       newTables = true;
-      break;
+      channel = kChannel;
+      return false;
     }
-    *out++ = predictors[channel].Decode(symbol, channelDelta);
-    if (++channel == channels_) channel = 0;
-  } while (kFast && bits.next <= inputEnd && out <= limit);
-  predictors_ = predictors;
+    *out++ = predictors[kChannel].Decode(symbol, channelDelta);
+    return true;
+  };
+  const auto round = [&]<int... kIndex>(std::integer_sequence<int, kIndex...>) {
+    return (step(std::integral_constant<int, kIndex>{}) && ...);
+  };
+  while (round(std::make_integer_sequence<int, kRound>{}) && bits.next <= inputEnd &&
+         out <= limit) {
+  }
+  std::copy_n(predictors.begin(), kChannels, predictors_.begin());
   channel_ = channel;
   channelDelta_ = channelDelta;
   input_.cursor() = bits;
