@@ -53,23 +53,25 @@ Lanes SumPairs(Halves a, Halves b) {
 // Each term is at most 1024 + 255 (an error is a signed byte times 8, a history term the
 // difference of two signed bytes), so a lane that adds up four bytes stays below 5 200 and a
 // whole window's sum below 41 000: unsigned 16-bit lanes hold them exactly.
-int AudioPredictor::Window::SmallestErrorSum() const {
+int AudioPredictor::Window::SmallestErrorSum(const Window window) {
   constexpr int kBlocks = kAdaptPeriod / 8;
   std::array<Lanes, kBlocks> error;
   std::array<Lanes, 16> lanes{};
 #pragma GCC unroll 4
   for (int b = 0; b < kBlocks; ++b) {
-    error[b] = Load(&errors[8 * b]);
+    error[b] = Load(&window.errors[8 * b]);
     lanes[0] += Magnitude(error[b]);
   }
   // Term by term, which keeps few vectors live at a time.
-  const auto change = [&](int back, int b) { return Load(&changes[kHistory - back + 8 * b]); };
+  const auto change = [&](int back, int b) {
+    return Load(&window.changes[kHistory - back + 8 * b]);
+  };
 #pragma GCC unroll 5
   for (int t = 0; t < 5; ++t) {
 #pragma GCC unroll 4
     for (int b = 0; b < kBlocks; ++b) {
       const Lanes term = t == 0   ? change(1, b)
-                         : t == 4 ? Load(&shared[8 * b])
+                         : t == 4 ? Load(&window.shared[8 * b])
                                   : change(t, b) - change(t + 1, b);
       lanes[1 + 2 * t] += Magnitude(error[b] - term);
       lanes[2 + 2 * t] += Magnitude(error[b] + term);
@@ -85,20 +87,4 @@ int AudioPredictor::Window::SmallestErrorSum() const {
   std::uint32_t smallest = std::uint32_t{sums[0]} << 4;
   for (std::uint32_t s = 1; s < 11; ++s) smallest = std::min(smallest, sums[s] << 4 | s);
   return static_cast<int>(smallest & 15);
-}
-
-void AudioPredictor::Adapt() {
-  const int best = window_.SmallestErrorSum();
-  // 2k + 1 takes one from weight k, 2k + 2 adds one, within -17..16: a weight moves down only
-  // from -16 or above and up only from below 16.
-  for (int k = 0; k < 5; ++k) {
-    const int step = (best == 2 * k + 2) - (best == 2 * k + 1);
-    weight_[k] = std::clamp(weight_[k] + step, -17, 16);
-  }
-  folded_ = {weight_[0] + weight_[1], weight_[2] - weight_[1], weight_[3] - weight_[2],
-             -weight_[3]};
-  // The last changes stand before the next window.
-  std::memcpy(window_.changes.data(), window_.changes.data() + kAdaptPeriod,
-              kHistory * sizeof window_.changes[0]);
-  slot_ = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -21,8 +22,8 @@ class AudioPredictor {
 
   // Turns a decoded delta (0..255) into the output byte: the prediction less the delta.
   // channelDelta is read and then replaced by this byte's change. Inline, as everything on the
-  // way: it runs once for every byte of an audio block.
-  std::uint8_t Decode(int delta, int& channelDelta) {
+  // way (forced, for the decoder's unrolled rounds): it runs once for every byte of an audio block.
+  [[gnu::always_inline]] std::uint8_t Decode(int delta, int& channelDelta) {
     // The last byte adds a multiple of 8 to the weighted sum, so the shift leaves it whole.
     const int change = (Weighted(channelDelta) >> 3) - delta;
     Take(delta, change, channelDelta);
@@ -46,18 +47,17 @@ class AudioPredictor {
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
   }
   int Weighted(int channelDelta) const {
-    return folded_[0] * change_[0] + folded_[1] * change_[1] + folded_[2] * change_[2] +
-           folded_[3] * change_[3] + weight_[4] * channelDelta;
+    // The channel's last four changes, the latest first, stand just before the slot.
+    const std::int16_t* const last = &window_.changes[kHistory - 1 + slot_];
+    return folded_[0] * last[0] + folded_[1] * last[-1] + folded_[2] * last[-2] +
+           folded_[3] * last[-3] + weight_[4] * channelDelta;
   }
   // Records one byte: its delta, and its change from the last byte (only the low 8 bits count).
-  void Take(int delta, int change, int& channelDelta) {
+  [[gnu::always_inline]] void Take(int delta, int change, int& channelDelta) {
     const int slot = slot_;
     window_.errors[slot] = static_cast<std::int16_t>(SignedByte(delta) * 8);
     window_.shared[slot] = static_cast<std::int16_t>(channelDelta);
-    change_[3] = change_[2];
-    change_[2] = change_[1];
-    change_[1] = change_[0];
-    change_[0] = channelDelta = SignedByte(change);
+    channelDelta = SignedByte(change);
     window_.changes[kHistory + slot] = static_cast<std::int16_t>(channelDelta);
     if (slot == kAdaptPeriod - 1) {
       Adapt();
@@ -65,7 +65,21 @@ class AudioPredictor {
       slot_ = slot + 1;
     }
   }
-  void Adapt();
+  // Moves the weight whose error sum was smallest; the sums take a call, the rest is inline so
+  // that only the window, which is memory anyway, has its address taken.
+  [[gnu::always_inline]] void Adapt() {
+    const int best = Window::SmallestErrorSum(window_);
+    // 2k + 1 takes one from weight k, 2k + 2 adds one, within -17..16: a weight moves down only
+    // from -16 or above and up only from below 16.
+    for (int k = 0; k < 5; ++k) {
+      const int step = (best == 2 * k + 2) - (best == 2 * k + 1);
+      weight_[k] = std::clamp(weight_[k] + step, -17, 16);
+    }
+    folded_ = {weight_[0] + weight_[1], weight_[2] - weight_[1], weight_[3] - weight_[2],
+               -weight_[3]};
+    window_.StartNext();
+    slot_ = 0;
+  }
 
   // What the bytes since the last adaptation were, for their error sums, as 16-bit numbers
   // that vectors take without widening.
@@ -77,8 +91,11 @@ class AudioPredictor {
 
     // The index of the smallest of the format's eleven error sums over the window, the lowest
     // on ties. In the format's order: error alone, then less and plus each history term, then
-    // less and plus the shared change.
-    int SmallestErrorSum() const;
+    // less and plus the shared change. It takes a copy: a window whose address never leaves
+    // the decoder's loop lets the compiler keep the predictor's other members in registers.
+    static int SmallestErrorSum(Window window);
+    // The last changes stand before the next window.
+    void StartNext() { std::copy_n(changes.end() - kHistory, kHistory, changes.begin()); }
   };
 
   // The format's weights w1..w5, each within -17..16.
@@ -86,8 +103,6 @@ class AudioPredictor {
   // w1..w4 on the last four changes: w1 h1 + .. + w4 h4 with h1 = c1, h2 = c1 - c2,
   // h3 = c2 - c3 and h4 = c3 - c4.
   std::array<int, kHistory> folded_{};
-  // The channel's last four changes, the latest first.
-  std::array<int, kHistory> change_{};
   Window window_{};
   int slot_ = 0;  // the format's byte count modulo 32
   std::uint8_t lastByte_ = 0;

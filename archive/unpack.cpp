@@ -242,7 +242,7 @@ bool Unpacker::DecodeAudio() {
 // predictor sit at fixed places and the predictors, worked on as local copies, can stay out of
 // memory. A load gives the bits of three symbols.
 template <int kChannels>
-__attribute__((flatten)) bool Unpacker::DecodeAudioRounds() {
+bool Unpacker::DecodeAudioRounds() {
   constexpr int kRound = kChannels == 1 ? 3 : kChannels;
   std::array<AudioPredictor, kChannels> predictors;
   std::copy_n(predictors_.begin(), kChannels, predictors.begin());
@@ -253,32 +253,26 @@ __attribute__((flatten)) bool Unpacker::DecodeAudioRounds() {
   const std::uint8_t* const limit = FastLimit();
   bool newTables = false;
   int channel = 0;
-  // One byte of the round; false ends the rounds before it, at its channel.
-  const auto step = [&](auto index) {
-    constexpr int kIndex = decltype(index)::value;
-    constexpr int kChannel = kIndex % kChannels;
-    if constexpr (kIndex % 3 == 0) {
-      if (kIndex > 0 && bits.next > inputEnd) {
-        channel = kChannel;
-        return false;
+  for (;;) {
+    // Unrolled whole, which makes every channel index a constant.
+#pragma GCC unroll 12
+    for (int i = 0; i < kRound; ++i) {
+      channel = i % kChannels;
+      if (i % 3 == 0) {
+        if (i > 0 && bits.next > inputEnd) goto stop;
+        bits.Load();
       }
-      bits.Load();
+      const int symbol = audioTables_[channel].Decode(bits);
+      if (symbol == kAudioNewTables) {
+        newTables = true;
+        goto stop;
+      }
+      *out++ = predictors[channel].Decode(symbol, channelDelta);
     }
-    const int symbol = audioTables_[kChannel].Decode(bits);
-    if (symbol == kAudioNewTables) {
-      newTables = true;
-      channel = kChannel;
-      return false;
-    }
-    *out++ = predictors[kChannel].Decode(symbol, channelDelta);
-    return true;
-  };
-  const auto round = [&]<int... kIndex>(std::integer_sequence<int, kIndex...>) {
-    return (step(std::integral_constant<int, kIndex>{}) && ...);
-  };
-  while (round(std::make_integer_sequence<int, kRound>{}) && bits.next <= inputEnd &&
-         out <= limit) {
+    channel = 0;
+    if (bits.next > inputEnd || out > limit) break;
   }
+stop:
   std::copy_n(predictors.begin(), kChannels, predictors_.begin());
   channel_ = channel;
   channelDelta_ = channelDelta;
