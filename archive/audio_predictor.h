@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The adaptive delta predictor of one audio channel of the RAR 2.0 method. The next byte is
@@ -54,7 +55,7 @@ class AudioPredictor {
   }
   // Records one byte: its delta, and its change from the last byte (only the low 8 bits count).
   [[gnu::always_inline]] void Take(int delta, int change, int& channelDelta) {
-    const int slot = slot_;
+    const std::size_t slot = slot_;
     window_.errors[slot] = static_cast<std::int16_t>(SignedByte(delta) * 8);
     window_.shared[slot] = static_cast<std::int16_t>(channelDelta);
     channelDelta = SignedByte(change);
@@ -104,6 +105,6 @@ class AudioPredictor {
   // h3 = c2 - c3 and h4 = c3 - c4.
   std::array<int, kHistory> folded_{};
   Window window_{};
-  int slot_ = 0;  // the format's byte count modulo 32
+  std::size_t slot_ = 0;  // the format's byte count modulo 32
   std::uint8_t lastByte_ = 0;
 };

@@ -240,10 +240,10 @@ bool Unpacker::DecodeAudio() {
 
 // Rounds of kChannels bytes from channel 0, unrolled, so that each channel's table and
 // predictor sit at fixed places and the predictors, worked on as local copies, can stay out of
-// memory. A load gives the bits of three symbols.
+// memory. A round spans a multiple of three bytes: a load gives the bits of three symbols.
 template <int kChannels>
 bool Unpacker::DecodeAudioRounds() {
-  constexpr int kRound = kChannels == 1 ? 3 : kChannels;
+  constexpr int kRound = kChannels == 3 ? 3 : kChannels * 3;
   std::array<AudioPredictor, kChannels> predictors;
   std::copy_n(predictors_.begin(), kChannels, predictors.begin());
   int channelDelta = channelDelta_;
