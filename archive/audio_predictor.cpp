@@ -5,11 +5,12 @@
 
 namespace {
 
-// Eight 16-bit lanes (and the same bits as 32- and 64-bit lanes), in the compiler's portable
-// vector extension.
+// Eight 16-bit lanes, in the compiler's portable vector extension: signed for the terms, and
+// unsigned for the sums (and the same bits as 32- and 64-bit lanes), whose additions wrap.
 using Lanes = std::int16_t __attribute__((vector_size(16)));
-using Words = std::int32_t __attribute__((vector_size(16)));
-using Halves = std::int64_t __attribute__((vector_size(16)));
+using Sums = std::uint16_t __attribute__((vector_size(16)));
+using Words = std::uint32_t __attribute__((vector_size(16)));
+using Halves = std::uint64_t __attribute__((vector_size(16)));
 
 Lanes Load(const std::int16_t* numbers) {
   Lanes lanes;
@@ -17,28 +18,28 @@ Lanes Load(const std::int16_t* numbers) {
   return lanes;
 }
 
-Lanes Magnitude(Lanes value) {
+Sums Magnitude(Lanes value) {
   const Lanes negated = -value;
-  return value > negated ? value : negated;
+  return reinterpret_cast<Sums>(value > negated ? value : negated);
 }
 
 // Lane-wise sums of lane pairs of a and b, interleaved: the first step of a transposing
 // horizontal sum, which after three steps leaves one vector whose lanes are the totals of eight
 // vectors, in their order.
-Lanes SumPairs(Lanes a, Lanes b) {
+Sums SumPairs(Sums a, Sums b) {
   return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11) +
          __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
 }
-Lanes SumPairs(Words a, Words b) {
-  return reinterpret_cast<Lanes>(__builtin_shufflevector(a, b, 0, 4, 1, 5) +
-                                 __builtin_shufflevector(a, b, 2, 6, 3, 7));
+Sums SumPairs(Words a, Words b) {
+  return reinterpret_cast<Sums>(__builtin_shufflevector(a, b, 0, 4, 1, 5) +
+                                __builtin_shufflevector(a, b, 2, 6, 3, 7));
 }
-Lanes SumPairs(Halves a, Halves b) {
-  return reinterpret_cast<Lanes>(__builtin_shufflevector(a, b, 0, 2) +
-                                 __builtin_shufflevector(a, b, 1, 3));
+Sums SumPairs(Halves a, Halves b) {
+  return reinterpret_cast<Sums>(__builtin_shufflevector(a, b, 0, 2) +
+                                __builtin_shufflevector(a, b, 1, 3));
 }
 // The totals of eight vectors, lane k holding the k-th.
-[[gnu::always_inline]] inline Lanes Totals(const Lanes* lanes) {
+[[gnu::always_inline]] inline Sums Totals(const Sums* lanes) {
   const auto words = [&](int i) {
     return reinterpret_cast<Words>(SumPairs(lanes[i], lanes[i + 1]));
   };
@@ -56,7 +57,7 @@ Lanes SumPairs(Halves a, Halves b) {
 int AudioPredictor::Window::SmallestErrorSum(const Window window) {
   constexpr int kBlocks = kAdaptPeriod / 8;
   std::array<Lanes, kBlocks> error;
-  std::array<Lanes, 16> lanes{};
+  std::array<Sums, 16> lanes{};
 #pragma GCC unroll 4
   for (int b = 0; b < kBlocks; ++b) {
     error[b] = Load(&window.errors[8 * b]);
@@ -78,8 +79,8 @@ int AudioPredictor::Window::SmallestErrorSum(const Window window) {
     }
   }
   std::array<std::uint16_t, 16> sums;
-  const Lanes first = Totals(&lanes[0]);
-  const Lanes second = Totals(&lanes[8]);
+  const Sums first = Totals(&lanes[0]);
+  const Sums second = Totals(&lanes[8]);
   std::memcpy(&sums[0], &first, sizeof first);
   std::memcpy(&sums[8], &second, sizeof second);
   // Each key keeps the index below its sum, so the smallest key has the smallest sum and, of
