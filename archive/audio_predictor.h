@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archive/audio_error_sums.h"
+
 // The adaptive delta predictor of one audio channel of the RAR 2.0 method. The next byte is
 // expected at the last one plus an eighth of a weighted sum of four history terms (the
 // channel's last change, the change of that, and the two before) and of the last change of any
@@ -41,8 +43,8 @@ class AudioPredictor {
   }
 
  private:
-  static constexpr int kAdaptPeriod = 32;
-  static constexpr int kHistory = 4;
+  static constexpr int kAdaptPeriod = AudioErrorWindow::kBytes;
+  static constexpr int kHistory = AudioErrorWindow::kHistory;
 
   static int SignedByte(int value) {
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
@@ -69,7 +71,7 @@ class AudioPredictor {
   // Moves the weight whose error sum was smallest; the sums take a call, the rest is inline so
   // that only the window, which is memory anyway, has its address taken.
   [[gnu::always_inline]] void Adapt() {
-    const int best = Window::SmallestErrorSum(window_);
+    const int best = SmallestErrorSum(window_);
     // 2k + 1 takes one from weight k, 2k + 2 adds one, within -17..16: a weight moves down only
     // from -16 or above and up only from below 16.
     for (int k = 0; k < 5; ++k) {
@@ -78,33 +80,17 @@ class AudioPredictor {
     }
     folded_ = {weight_[0] + weight_[1], weight_[2] - weight_[1], weight_[3] - weight_[2],
                -weight_[3]};
-    window_.StartNext();
+    // The last changes stand before the next window.
+    std::copy_n(window_.changes.end() - kHistory, kHistory, window_.changes.begin());
     slot_ = 0;
   }
-
-  // What the bytes since the last adaptation were, for their error sums, as 16-bit numbers
-  // that vectors take without widening.
-  struct Window {
-    std::array<std::int16_t, kAdaptPeriod> errors;  // each delta as a signed byte, times 8
-    std::array<std::int16_t, kAdaptPeriod> shared;  // the change of any channel before each
-    // The channel's changes, after the four it had before the window's first byte.
-    std::array<std::int16_t, kHistory + kAdaptPeriod> changes;
-
-    // The index of the smallest of the format's eleven error sums over the window, the lowest
-    // on ties. In the format's order: error alone, then less and plus each history term, then
-    // less and plus the shared change. It takes a copy: a window whose address never leaves
-    // the decoder's loop lets the compiler keep the predictor's other members in registers.
-    static int SmallestErrorSum(Window window);
-    // The last changes stand before the next window.
-    void StartNext() { std::copy_n(changes.end() - kHistory, kHistory, changes.begin()); }
-  };
 
   // The format's weights w1..w5, each within -17..16.
   std::array<int, 5> weight_{};
   // w1..w4 on the last four changes: w1 h1 + .. + w4 h4 with h1 = c1, h2 = c1 - c2,
   // h3 = c2 - c3 and h4 = c3 - c4.
   std::array<int, kHistory> folded_{};
-  Window window_{};
+  AudioErrorWindow window_{};
   std::size_t slot_ = 0;  // the format's byte count modulo 32
   std::uint8_t lastByte_ = 0;
 };
