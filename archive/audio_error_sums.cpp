@@ -14,6 +14,7 @@ namespace {
 
 // Lanes of 16 bits in the compiler's portable vector extension: signed for the terms, and
 // unsigned for the sums (and the same bits as 32- and 64-bit lanes), whose additions wrap.
+using Bytes16 = std::int8_t __attribute__((vector_size(16)));
 using Lanes8 = std::int16_t __attribute__((vector_size(16)));
 using Lanes16 = std::int16_t __attribute__((vector_size(32)));
 using Sums8 = std::uint16_t __attribute__((vector_size(16)));
@@ -30,6 +31,21 @@ template <int kLanes>
   Lanes<kLanes> lanes;
   std::memcpy(&lanes, numbers, sizeof lanes);
   return lanes;
+}
+
+// kLanes signed bytes from memory, widened. The narrow form puts each byte in the high half of
+// its lane and shifts it down, which 128-bit vectors do in two steps.
+template <int kLanes>
+[[gnu::always_inline]] inline Lanes<kLanes> Load(const std::int8_t* bytes) {
+  Bytes16 narrow{};
+  std::memcpy(&narrow, bytes, kLanes);
+  if constexpr (kLanes == 16) {
+    return __builtin_convertvector(narrow, Lanes16);
+  } else {
+    const Bytes16 high = __builtin_shufflevector(Bytes16{}, narrow, 0, 16, 1, 17, 2, 18, 3, 19, 4,
+                                                 20, 5, 21, 6, 22, 7, 23);
+    return reinterpret_cast<Lanes8>(high) >> 8;
+  }
 }
 
 template <int kLanes>
@@ -84,7 +100,7 @@ template <int kLanes>
   std::array<Sums<kLanes>, 11> lanes{};
 #pragma GCC unroll 4
   for (int b = 0; b < kBlocks; ++b) {
-    error[b] = Load<kLanes>(&window.errors[kLanes * b]);
+    error[b] = Load<kLanes>(&window.deltas[kLanes * b]) * 8;
     lanes[0] += Magnitude<kLanes>(error[b]);
   }
   // Term by term, which keeps few vectors live at a time.

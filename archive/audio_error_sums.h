@@ -4,12 +4,13 @@
 #include <cstdint>
 
 // What the bytes of one audio channel since its predictor's last adaptation were, for the
-// format's eleven error sums, as 16-bit numbers that vectors take without widening.
+// format's eleven error sums: the deltas as signed bytes, the changes (signed bytes too) as 16-bit
+// numbers that vectors take without widening.
 struct AudioErrorWindow {
   static constexpr int kBytes = 32;   // bytes between adaptations
   static constexpr int kHistory = 4;  // changes before a byte that its history terms use
 
-  std::array<std::int16_t, kBytes> errors;  // each delta as a signed byte, times 8
+  std::array<std::int8_t, kBytes> deltas;   // each error is a delta times 8
   std::array<std::int16_t, kBytes> shared;  // the change of any channel before each byte
   // The channel's changes, after the four it had before the window's first byte.
   std::array<std::int16_t, kHistory + kBytes> changes;

@@ -58,7 +58,7 @@ class AudioPredictor {
   // Records one byte: its delta, and its change from the last byte (only the low 8 bits count).
   [[gnu::always_inline]] void Take(int delta, int change, int& channelDelta) {
     const std::size_t slot = slot_;
-    window_.errors[slot] = static_cast<std::int16_t>(SignedByte(delta) * 8);
+    window_.deltas[slot] = static_cast<std::int8_t>(SignedByte(delta));
     window_.shared[slot] = static_cast<std::int16_t>(channelDelta);
     channelDelta = SignedByte(change);
     window_.changes[kHistory + slot] = static_cast<std::int16_t>(channelDelta);

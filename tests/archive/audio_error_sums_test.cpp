@@ -15,7 +15,7 @@ int SmallestBySteps(const AudioErrorWindow& window) {
     const auto change = [&](int back) {
       return window.changes[AudioErrorWindow::kHistory + i - back];
     };
-    const int e = window.errors[i];
+    const int e = window.deltas[i] * 8;
     const std::array<int, 5> terms{change(1), change(1) - change(2), change(2) - change(3),
                                    change(3) - change(4), window.shared[i]};
     sums[0] += std::abs(e);
@@ -35,22 +35,18 @@ int SmallestBySteps(const AudioErrorWindow& window) {
 // give the largest sums; both widths of vectors against the steps.
 TEST(AudioErrorSums, BothVectorWidthsFindTheFirstSmallestSum) {
   std::mt19937 random(3);
-  const auto signedByte = [&](int spread) {
-    return static_cast<std::int16_t>(static_cast<int>(random() % (2 * spread + 1)) - spread);
-  };
   for (int round = 0; round < 3000; ++round) {
-    AudioErrorWindow window;
+    // Any byte; -1, 0 or 1; or either end.
     const int kind = round % 3;
-    for (auto& error : window.errors) {
-      error = static_cast<std::int16_t>(
-          8 * (kind == 2 ? (random() % 2 ? -128 : 127) : signedByte(kind == 0 ? 127 : 1)));
-    }
-    for (auto& shared : window.shared) {
-      shared = kind == 2 ? (random() % 2 ? -128 : 127) : signedByte(kind == 0 ? 127 : 1);
-    }
-    for (auto& change : window.changes) {
-      change = kind == 2 ? (random() % 2 ? -128 : 127) : signedByte(kind == 0 ? 127 : 1);
-    }
+    const auto next = [&]() -> std::int8_t {
+      if (kind == 2) return random() % 2 ? -128 : 127;
+      const int spread = kind == 0 ? 127 : 1;
+      return static_cast<std::int8_t>(static_cast<int>(random() % (2 * spread + 1)) - spread);
+    };
+    AudioErrorWindow window;
+    for (auto& delta : window.deltas) delta = next();
+    for (auto& shared : window.shared) shared = next();
+    for (auto& change : window.changes) change = next();
     const int expected = SmallestBySteps(window);
     ASSERT_EQ(SmallestErrorSumOf128(window), expected) << "round " << round;
     if (Avx2ErrorSumsSupported()) {
