@@ -6,7 +6,7 @@
 
 // The helpers below take and give 256-bit vectors as well; they are always inlined into the
 // function built for AVX2, so how such vectors would be passed in a call never matters.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
