@@ -21,26 +21,54 @@
 class AudioPredictor {
  public:
   // The byte the predictor expects next (0..255), given the change shared by all channels.
-  int Predict(int channelDelta) const { return (lastByte_ + (Weighted(channelDelta) >> 3)) & 0xFF; }
+  int Predict(int channelDelta) const {
+    return (lastByte_ + (Weighted(slot_, channelDelta) >> 3)) & 0xFF;
+  }
 
   // Turns a decoded delta (0..255) into the output byte: the prediction less the delta.
   // channelDelta is read and then replaced by this byte's change. Inline, as everything on the
-  // way (forced, for the decoder's unrolled rounds): it runs once for every byte of an audio block.
+  // way (forced, for the decoder's unrolled rounds): it runs once for every byte of an audio
+  // block.
   [[gnu::always_inline]] std::uint8_t Decode(int delta, int& channelDelta) {
-    // The last byte adds a multiple of 8 to the weighted sum, so the shift leaves it whole.
-    const int change = (Weighted(channelDelta) >> 3) - delta;
-    Take(delta, change, channelDelta);
-    lastByte_ = static_cast<std::uint8_t>(lastByte_ + change);
-    return lastByte_;
+    const std::size_t place = slot_;
+    const std::uint8_t byte = DecodeAt(place, delta, channelDelta);
+    MoveOn(place);
+    return byte;
   }
 
   // The delta that makes Decode give byte; takes the byte in as Decode does.
   std::uint8_t Encode(std::uint8_t byte, int& channelDelta) {
+    const std::size_t place = slot_;
     const auto delta = static_cast<std::uint8_t>(Predict(channelDelta) - byte);
-    Take(delta, byte - lastByte_, channelDelta);
+    Take(place, delta, byte - lastByte_, channelDelta);
     lastByte_ = byte;
+    MoveOn(place);
     return delta;
   }
+
+  // Where the predictor stands in its window of 32 bytes (0..31). Predictors that stand at the
+  // same place, as those of channels that take their bytes in turn do, can decode at a place
+  // their caller keeps and move on together once a round, which spares each byte the count:
+  // DecodeAt for each byte, then MoveOn (or StandAt, for those without a byte in the round).
+  static constexpr std::size_t kPlaces = AudioErrorWindow::kBytes;
+  std::size_t place() const { return slot_; }
+  // Decode's byte at place, which must be where this predictor stands, without moving on.
+  [[gnu::always_inline]] std::uint8_t DecodeAt(std::size_t place, int delta, int& channelDelta) {
+    // The last byte adds a multiple of 8 to the weighted sum, so the shift leaves it whole.
+    const int change = (Weighted(place, channelDelta) >> 3) - delta;
+    Take(place, delta, change, channelDelta);
+    lastByte_ = static_cast<std::uint8_t>(lastByte_ + change);
+    return lastByte_;
+  }
+  // After a byte at place: on to the next place, adapting the weights at the window's end.
+  [[gnu::always_inline]] void MoveOn(std::size_t place) {
+    if (place == kAdaptPeriod - 1) {
+      Adapt();
+    } else {
+      slot_ = place + 1;
+    }
+  }
+  void StandAt(std::size_t place) { slot_ = place; }
 
  private:
   static constexpr int kAdaptPeriod = AudioErrorWindow::kBytes;
@@ -49,24 +77,19 @@ class AudioPredictor {
   static int SignedByte(int value) {
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
   }
-  int Weighted(int channelDelta) const {
-    // The channel's last four changes, the latest first, stand just before the slot.
-    const std::int16_t* const last = &window_.changes[kHistory - 1 + slot_];
+  int Weighted(std::size_t place, int channelDelta) const {
+    // The channel's last four changes, the latest first, stand just before the place.
+    const std::int16_t* const last = &window_.changes[kHistory - 1 + place];
     return folded_[0] * last[0] + folded_[1] * last[-1] + folded_[2] * last[-2] +
            folded_[3] * last[-3] + weight_[4] * channelDelta;
   }
-  // Records one byte: its delta, and its change from the last byte (only the low 8 bits count).
-  [[gnu::always_inline]] void Take(int delta, int change, int& channelDelta) {
-    const std::size_t slot = slot_;
-    window_.deltas[slot] = static_cast<std::int8_t>(SignedByte(delta));
-    window_.shared[slot] = static_cast<std::int16_t>(channelDelta);
+  // Records the byte at place: its delta, and its change from the last byte (only the low 8
+  // bits count).
+  [[gnu::always_inline]] void Take(std::size_t place, int delta, int change, int& channelDelta) {
+    window_.deltas[place] = static_cast<std::int8_t>(SignedByte(delta));
+    window_.shared[place] = static_cast<std::int16_t>(channelDelta);
     channelDelta = SignedByte(change);
-    window_.changes[kHistory + slot] = static_cast<std::int16_t>(channelDelta);
-    if (slot == kAdaptPeriod - 1) {
-      Adapt();
-    } else {
-      slot_ = slot + 1;
-    }
+    window_.changes[kHistory + place] = static_cast<std::int16_t>(channelDelta);
   }
   // Moves the weight whose error sum was smallest; the sums take a call, the rest is inline so
   // that only the window, which is memory anyway, has its address taken.

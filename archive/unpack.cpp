@@ -53,6 +53,8 @@ class Unpacker {
   bool DecodeAudio();
   template <int kChannels>
   bool DecodeAudioRounds();
+  template <int kChannels, bool kInStep>
+  bool DecodeAudioRounds(std::array<AudioPredictor, kChannels>& predictors);
   template <bool kFast>
   std::uint8_t* Copy(std::uint8_t* out, const std::uint8_t* floor, std::uint32_t length,
                      std::uint32_t distance) const;
@@ -241,11 +243,25 @@ bool Unpacker::DecodeAudio() {
 // Rounds of kChannels bytes from channel 0, unrolled, so that each channel's table and
 // predictor sit at fixed places and the predictors, worked on as local copies, can stay out of
 // memory. A round spans a multiple of three bytes: a load gives the bits of three symbols.
+// Predictors that stand at one place in their windows, as they do unless the channel count has
+// grown, are moved on together after each turn of the channels.
 template <int kChannels>
 bool Unpacker::DecodeAudioRounds() {
-  constexpr int kRound = kChannels == 3 ? 3 : kChannels * 3;
   std::array<AudioPredictor, kChannels> predictors;
   std::copy_n(predictors_.begin(), kChannels, predictors.begin());
+  const bool inStep = std::all_of(predictors.begin(), predictors.end(), [&](const auto& p) {
+    return p.place() == predictors[0].place();
+  });
+  const bool newTables = inStep ? DecodeAudioRounds<kChannels, true>(predictors)
+                                : DecodeAudioRounds<kChannels, false>(predictors);
+  std::copy_n(predictors.begin(), kChannels, predictors_.begin());
+  return newTables;
+}
+
+template <int kChannels, bool kInStep>
+bool Unpacker::DecodeAudioRounds(std::array<AudioPredictor, kChannels>& predictors) {
+  constexpr int kRound = kChannels == 3 ? 3 : kChannels * 3;
+  std::size_t place = predictors[0].place();
   int channelDelta = channelDelta_;
   BitCursor bits = input_.cursor();
   std::uint8_t* out = out_;
@@ -267,13 +283,35 @@ bool Unpacker::DecodeAudioRounds() {
         newTables = true;
         goto stop;
       }
-      *out++ = predictors[channel].Decode(symbol, channelDelta);
+      if constexpr (kInStep) {
+        *out++ = predictors[channel].DecodeAt(place, symbol, channelDelta);
+        if (channel == kChannels - 1) {
+          // Only the end of the window has them do more than count; the count is place.
+          if (place == AudioPredictor::kPlaces - 1) {
+            for (auto& predictor : predictors) predictor.MoveOn(place);
+            place = 0;
+          } else {
+            ++place;
+          }
+        }
+      } else {
+        *out++ = predictors[channel].Decode(symbol, channelDelta);
+      }
     }
     channel = 0;
     if (bits.next > inputEnd || out > limit) break;
   }
 stop:
-  std::copy_n(predictors.begin(), kChannels, predictors_.begin());
+  if constexpr (kInStep) {
+    // The channels before the one that stopped the round have taken their byte at place.
+    for (int k = 0; k < kChannels; ++k) {
+      if (k < channel) {
+        predictors[k].MoveOn(place);
+      } else {
+        predictors[k].StandAt(place);
+      }
+    }
+  }
   channel_ = channel;
   channelDelta_ = channelDelta;
   input_.cursor() = bits;

@@ -215,7 +215,8 @@ TEST(UnpackEntry, AudioChannelsTakeTurnsAndRestartWhenFewer) {
 
 // Long audio blocks of every channel count, switched mid-round and with a normal block between,
 // against the format's predictor: the decoder's unrolled rounds, the steps that bring them back
-// to the first channel, and the predictors' state across blocks.
+// to the first channel, the predictors' state across blocks, and channels that come back after
+// a block with fewer, whose predictors stand elsewhere in their windows than the others.
 TEST(UnpackEntry, AudioBlocksOfEveryChannelCountFollowTheFormat) {
   struct Block {
     int channels;  // 0: a normal block of literals
