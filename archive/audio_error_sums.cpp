@@ -152,7 +152,7 @@ int SmallestErrorSumOf256(const AudioErrorWindow& window) { return Smallest<16>(
 bool Avx2ErrorSumsSupported() { return false; }
 #endif
 
-int SmallestErrorSum(const AudioErrorWindow window) {
+int SmallestErrorSum(const AudioErrorWindow& window) {
   static const bool wide = Avx2ErrorSumsSupported();
   return wide ? SmallestErrorSumOf256(window) : SmallestErrorSumOf128(window);
 }

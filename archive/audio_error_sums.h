@@ -18,10 +18,9 @@ struct AudioErrorWindow {
 
 // The index of the smallest of the format's eleven error sums over a full window, the lowest
 // on ties. In the format's order: error alone, then less and plus each history term (the last
-// change, the change of that and the two before), then less and plus the shared change. It
-// takes a copy: a window whose address never leaves the decoder's loop lets the compiler keep
-// the rest of a predictor in registers. Runs on the widest vectors the processor has.
-int SmallestErrorSum(AudioErrorWindow window);
+// change, the change of that and the two before), then less and plus the shared change. Runs
+// on the widest vectors the processor has.
+int SmallestErrorSum(const AudioErrorWindow& window);
 
 // The same on vectors of 128 bits, which every x86-64 processor has, and of 256 bits, which
 // need AVX2 (where Avx2ErrorSumsSupported says so).

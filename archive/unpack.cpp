@@ -241,8 +241,9 @@ bool Unpacker::DecodeAudio() {
 }
 
 // Rounds of kChannels bytes from channel 0, unrolled, so that each channel's table and
-// predictor sit at fixed places and the predictors, worked on as local copies, can stay out of
-// memory. A round spans a multiple of three bytes: a load gives the bits of three symbols.
+// predictor sit at fixed places, and the predictors are local copies, which the stores of output
+// bytes cannot alias. A round spans a multiple of three bytes: a load gives the bits of three
+// symbols.
 // Predictors that stand at one place in their windows, as they do unless the channel count has
 // grown, are moved on together after each turn of the channels.
 template <int kChannels>
