@@ -79,9 +79,10 @@ class AudioPredictor {
   }
   int Weighted(std::size_t place, int channelDelta) const {
     // The channel's last four changes, the latest first, stand just before the place.
-    const std::int16_t* const last = &window_.changes[kHistory - 1 + place];
-    return folded_[0] * last[0] + folded_[1] * last[-1] + folded_[2] * last[-2] +
-           folded_[3] * last[-3] + weight_[4] * channelDelta;
+    const auto& changes = window_.changes;
+    return folded_[0] * changes[place + kHistory - 1] + folded_[1] * changes[place + kHistory - 2] +
+           folded_[2] * changes[place + kHistory - 3] + folded_[3] * changes[place + kHistory - 4] +
+           weight_[4] * channelDelta;
   }
   // Records the byte at place: its delta, and its change from the last byte (only the low 8
   // bits count).
