@@ -261,7 +261,7 @@ bool Unpacker::DecodeAudioRounds() {
 
 template <int kChannels, bool kInStep>
 bool Unpacker::DecodeAudioRounds(std::array<AudioPredictor, kChannels>& predictors) {
-  constexpr int kRound = kChannels == 3 ? 3 : kChannels * 3;
+  constexpr int kRound = kChannels * 3;
   std::size_t place = predictors[0].place();
   int channelDelta = channelDelta_;
   BitCursor bits = input_.cursor();
