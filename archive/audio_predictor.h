@@ -1,77 +1,120 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-// The adaptive delta predictor of one audio channel of the RAR 2.0 method: five weights tuned
-// every 32 bytes towards whichever of eleven error sums stayed smallest.
+#include "archive/audio_error_sums.h"
+
+// The adaptive delta predictor of one audio channel of the RAR 2.0 method. The next byte is
+// expected at the last one plus an eighth of a weighted sum of four history terms (the
+// channel's last change, the change of that, and the two before) and of the last change of any
+// channel; every 32 bytes one of the five weights moves by one towards whichever of eleven
+// error sums stayed smallest.
+//
+// Two exact rewrites keep the per-byte work small. The four history terms are differences of
+// the channel's last four changes, so the weights are folded once per adaptation into weights
+// on those changes. And the error sums are not kept up byte by byte: a byte only records its
+// delta, its change and the shared change it saw, and the sums of all 32 bytes are formed
+// together, in vectors, when they are due.
 class AudioPredictor {
  public:
-  // The byte the predictor expects next (0..255), given the delta shared by all channels; it
-  // changes nothing, so that an encoder can learn the prediction at the cost of one step.
+  // The byte the predictor expects next (0..255), given the change shared by all channels.
   int Predict(int channelDelta) const {
-    // The history as Advance will shift it.
-    const int h1 = lastDelta_;
-    const int h2 = lastDelta_ - history_[0];
-    const int predicted = 8 * lastByte_ + weight_[0] * h1 + weight_[1] * h2 +
-                          weight_[2] * history_[1] + weight_[3] * history_[2] +
-                          weight_[4] * channelDelta;
-    return (predicted >> 3) & 0xFF;
+    return (lastByte_ + (Weighted(slot_, channelDelta) >> 3)) & 0xFF;
   }
 
-  // Takes in the byte that came of delta: value is Predict() - delta. Only its low eight bits
-  // count (the prediction sees lastByte_ only through them), so an encoder may pass the byte
-  // itself and spare its loop the wait for the prediction. channelDelta is read and then
-  // replaced by this byte's delta.
-  void Advance(int delta, int value, int& channelDelta) {
-    ++byteCount_;
-    history_ = Lanes{lastDelta_, lastDelta_ - history_[0], history_[1], history_[2]};
-
-    // The error against each history term added and taken away, four lanes at a time, and
-    // against nothing and the shared delta in scalars.
-    const int error = SignedByte(delta) * 8;
-    const Lanes errors = Lanes{} + error;
-    belowSum_ += Magnitude(errors - history_);
-    aboveSum_ += Magnitude(errors + history_);
-    const int shared = channelDelta;
-    zeroSum_ += Magnitude(error);
-    sharedBelowSum_ += Magnitude(error - shared);
-    sharedAboveSum_ += Magnitude(error + shared);
-
-    lastDelta_ = channelDelta = SignedByte(value - lastByte_);
-    lastByte_ = value;
-    if (byteCount_ % 32 == 0) Adapt();
+  // Turns a decoded delta (0..255) into the output byte: the prediction less the delta.
+  // channelDelta is read and then replaced by this byte's change. Inline, as everything on the
+  // way (forced, for the decoder's unrolled rounds): it runs once for every byte of an audio
+  // block.
+  [[gnu::always_inline]] std::uint8_t Decode(int delta, int& channelDelta) {
+    const std::size_t place = slot_;
+    const std::uint8_t byte = DecodeAt(place, delta, channelDelta);
+    MoveOn(place);
+    return byte;
   }
 
-  // Turns a decoded delta (0..255) into the output byte. Inline, as Predict and Advance: it runs
-  // once for every byte of an audio block.
-  std::uint8_t Decode(int delta, int& channelDelta) {
-    const int value = Predict(channelDelta) - delta;
-    Advance(delta, value, channelDelta);
-    return static_cast<std::uint8_t>(value & 0xFF);
+  // The delta that makes Decode give byte; takes the byte in as Decode does.
+  std::uint8_t Encode(std::uint8_t byte, int& channelDelta) {
+    const std::size_t place = slot_;
+    const auto delta = static_cast<std::uint8_t>(Predict(channelDelta) - byte);
+    Take(place, delta, byte - lastByte_, channelDelta);
+    lastByte_ = byte;
+    MoveOn(place);
+    return delta;
   }
+
+  // Where the predictor stands in its window of 32 bytes (0..31). Predictors that stand at the
+  // same place, as those of channels that take their bytes in turn do, can decode at a place
+  // their caller keeps and move on together once a round, which spares each byte the count:
+  // DecodeAt for each byte, then MoveOn (or StandAt, for those without a byte in the round).
+  static constexpr std::size_t kPlaces = AudioErrorWindow::kBytes;
+  std::size_t place() const { return slot_; }
+  // Decode's byte at place, which must be where this predictor stands, without moving on.
+  [[gnu::always_inline]] std::uint8_t DecodeAt(std::size_t place, int delta, int& channelDelta) {
+    // The last byte adds a multiple of 8 to the weighted sum, so the shift leaves it whole.
+    const int change = (Weighted(place, channelDelta) >> 3) - delta;
+    Take(place, delta, change, channelDelta);
+    lastByte_ = static_cast<std::uint8_t>(lastByte_ + change);
+    return lastByte_;
+  }
+  // After a byte at place: on to the next place, adapting the weights at the window's end.
+  [[gnu::always_inline]] void MoveOn(std::size_t place) {
+    if (place == kAdaptPeriod - 1) {
+      Adapt();
+    } else {
+      slot_ = place + 1;
+    }
+  }
+  void StandAt(std::size_t place) { slot_ = place; }
 
  private:
+  static constexpr int kAdaptPeriod = AudioErrorWindow::kBytes;
+  static constexpr int kHistory = AudioErrorWindow::kHistory;
+
   static int SignedByte(int value) {
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
   }
-  // Four 32-bit lanes, in the compiler's portable vector extension.
-  using Lanes = int __attribute__((vector_size(16)));
-  template <typename T>
-  static T Magnitude(T value) {
-    const T sign = value >> 31;
-    return (value ^ sign) - sign;
+  int Weighted(std::size_t place, int channelDelta) const {
+    // The channel's last four changes, the latest first, stand just before the place.
+    const auto& changes = window_.changes;
+    return folded_[0] * changes[place + kHistory - 1] + folded_[1] * changes[place + kHistory - 2] +
+           folded_[2] * changes[place + kHistory - 3] + folded_[3] * changes[place + kHistory - 4] +
+           weight_[4] * channelDelta;
   }
-  void Adapt();
+  // Records the byte at place: its delta, and its change from the last byte (only the low 8
+  // bits count).
+  [[gnu::always_inline]] void Take(std::size_t place, int delta, int change, int& channelDelta) {
+    window_.deltas[place] = static_cast<std::int8_t>(SignedByte(delta));
+    window_.shared[place] = static_cast<std::int16_t>(channelDelta);
+    channelDelta = SignedByte(change);
+    window_.changes[kHistory + place] = static_cast<std::int16_t>(channelDelta);
+  }
+  // Moves the weight whose error sum was smallest; the sums take a call, the rest is inline so
+  // that only the window, which is memory anyway, has its address taken.
+  [[gnu::always_inline]] void Adapt() {
+    const int best = SmallestErrorSum(window_);
+    // 2k + 1 takes one from weight k, 2k + 2 adds one, within -17..16: a weight moves down only
+    // from -16 or above and up only from below 16.
+    for (int k = 0; k < 5; ++k) {
+      const int step = (best == 2 * k + 2) - (best == 2 * k + 1);
+      weight_[k] = std::clamp(weight_[k] + step, -17, 16);
+    }
+    folded_ = {weight_[0] + weight_[1], weight_[2] - weight_[1], weight_[3] - weight_[2],
+               -weight_[3]};
+    // The last changes stand before the next window.
+    std::copy_n(window_.changes.end() - kHistory, kHistory, window_.changes.begin());
+    slot_ = 0;
+  }
 
+  // The format's weights w1..w5, each within -17..16.
   std::array<int, 5> weight_{};
-  // The last delta, its change, and the two changes before that.
-  Lanes history_{};
-  int lastDelta_ = 0;
-  // The error sums since the last adaptation, in the order Adapt reads them: error alone, then
-  // less and plus each history term in turn, then less and plus the shared delta.
-  Lanes belowSum_{}, aboveSum_{};
-  int zeroSum_ = 0, sharedBelowSum_ = 0, sharedAboveSum_ = 0;
-  std::uint32_t byteCount_ = 0;
-  int lastByte_ = 0;
+  // w1..w4 on the last four changes: w1 h1 + .. + w4 h4 with h1 = c1, h2 = c1 - c2,
+  // h3 = c2 - c3 and h4 = c3 - c4.
+  std::array<int, kHistory> folded_{};
+  AudioErrorWindow window_{};
+  std::size_t slot_ = 0;  // the format's byte count modulo 32
+  std::uint8_t lastByte_ = 0;
 };

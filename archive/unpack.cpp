@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "archive/audio_predictor.h"
 #include "archive/bit_input.h"
@@ -50,6 +51,10 @@ class Unpacker {
   bool DecodeMain();
   template <bool kFast>
   bool DecodeAudio();
+  template <int kChannels>
+  bool DecodeAudioRounds();
+  template <int kChannels, bool kInStep>
+  bool DecodeAudioRounds(std::array<AudioPredictor, kChannels>& predictors);
   template <bool kFast>
   std::uint8_t* Copy(std::uint8_t* out, const std::uint8_t* floor, std::uint32_t length,
                      std::uint32_t distance) const;
@@ -220,29 +225,104 @@ bool Unpacker::DecodeMain() {
   return newTables;
 }
 
-// One byte per symbol through the channel's predictor. The predictors, the channel and the
-// output position are worked on as local copies, which the compiler can keep out of memory.
+// One byte per symbol through the channel's predictor. The fast form decodes whole rounds of
+// the channels when it starts at the first; otherwise, and near an end, one byte at a time.
 template <bool kFast>
 bool Unpacker::DecodeAudio() {
-  auto predictors = predictors_;
-  int channel = channel_;
+  if (kFast && channel_ == 0) {
+    switch (channels_) {
+      case 1:
+        return DecodeAudioRounds<1>();
+      case 2:
+        return DecodeAudioRounds<2>();
+      case 3:
+        return DecodeAudioRounds<3>();
+      default:
+        return DecodeAudioRounds<4>();
+    }
+  }
+  BitCursor& bits = input_.cursor();
+  bits.Load();
+  const int symbol = audioTables_[channel_].Decode(bits);
+  if (symbol == kAudioNewTables) return true;
+  *out_++ = predictors_[channel_].Decode(symbol, channelDelta_);
+  if (++channel_ == channels_) channel_ = 0;
+  return false;
+}
+
+// Rounds of kChannels bytes from channel 0, unrolled, so that each channel's table and
+// predictor sit at fixed places, and the predictors are local copies, which the stores of output
+// bytes cannot alias. A round spans a multiple of three bytes: a load gives the bits of three
+// symbols.
+// Predictors that stand at one place in their windows, as they do unless the channel count has
+// grown, are moved on together after each turn of the channels.
+template <int kChannels>
+bool Unpacker::DecodeAudioRounds() {
+  std::array<AudioPredictor, kChannels> predictors;
+  std::copy_n(predictors_.begin(), kChannels, predictors.begin());
+  const bool inStep = std::all_of(predictors.begin(), predictors.end(), [&](const auto& p) {
+    return p.place() == predictors[0].place();
+  });
+  const bool newTables = inStep ? DecodeAudioRounds<kChannels, true>(predictors)
+                                : DecodeAudioRounds<kChannels, false>(predictors);
+  std::copy_n(predictors.begin(), kChannels, predictors_.begin());
+  return newTables;
+}
+
+template <int kChannels, bool kInStep>
+bool Unpacker::DecodeAudioRounds(std::array<AudioPredictor, kChannels>& predictors) {
+  constexpr int kRound = kChannels * 3;
+  std::size_t place = predictors[0].place();
   int channelDelta = channelDelta_;
   BitCursor bits = input_.cursor();
   std::uint8_t* out = out_;
   const std::uint8_t* const inputEnd = input_.fastEnd();
   const std::uint8_t* const limit = FastLimit();
   bool newTables = false;
-  do {
-    bits.Load();
-    const int symbol = audioTables_[channel].Decode(bits);
-    if (symbol == kAudioNewTables) {
-      newTables = true;
-      break;
+  int channel = 0;
+  for (;;) {
+    // Unrolled whole, which makes every channel index a constant.
+#pragma GCC unroll 12
+    for (int i = 0; i < kRound; ++i) {
+      channel = i % kChannels;
+      if (i % 3 == 0) {
+        if (i > 0 && bits.next > inputEnd) goto stop;
+        bits.Load();
+      }
+      const int symbol = audioTables_[channel].Decode(bits);
+      if (symbol == kAudioNewTables) {
+        newTables = true;
+        goto stop;
+      }
+      if constexpr (kInStep) {
+        *out++ = predictors[channel].DecodeAt(place, symbol, channelDelta);
+        if (channel == kChannels - 1) {
+          // Only the end of the window has them do more than count; the count is place.
+          if (place == AudioPredictor::kPlaces - 1) {
+            for (auto& predictor : predictors) predictor.MoveOn(place);
+            place = 0;
+          } else {
+            ++place;
+          }
+        }
+      } else {
+        *out++ = predictors[channel].Decode(symbol, channelDelta);
+      }
     }
-    *out++ = predictors[channel].Decode(symbol, channelDelta);
-    if (++channel == channels_) channel = 0;
-  } while (kFast && bits.next <= inputEnd && out <= limit);
-  predictors_ = predictors;
+    channel = 0;
+    if (bits.next > inputEnd || out > limit) break;
+  }
+stop:
+  if constexpr (kInStep) {
+    // The channels before the one that stopped the round have taken their byte at place.
+    for (int k = 0; k < kChannels; ++k) {
+      if (k < channel) {
+        predictors[k].MoveOn(place);
+      } else {
+        predictors[k].StandAt(place);
+      }
+    }
+  }
   channel_ = channel;
   channelDelta_ = channelDelta;
   input_.cursor() = bits;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "archive/memory_input.h"
 #include "support/method20_stream.h"
+#include "support/reference_audio_predictor.h"
 
 using namespace method20;
 
@@ -208,6 +211,54 @@ TEST(UnpackEntry, AudioChannelsTakeTurnsAndRestartWhenFewer) {
   // Each channel's first byte is the negated delta; later bytes follow the channel's own
   // history, so a channel taken out of turn would give other values.
   EXPECT_EQ(Decode(stream, 6), (std::vector<std::uint8_t>{255, 254, 253, 254, 252, 249}));
+}
+
+// Long audio blocks of every channel count, switched mid-round and with a normal block between,
+// against the format's predictor: the decoder's unrolled rounds, the steps that bring them back
+// to the first channel, the predictors' state across blocks, and channels that come back after
+// a block with fewer, whose predictors stand elsewhere in their windows than the others.
+TEST(UnpackEntry, AudioBlocksOfEveryChannelCountFollowTheFormat) {
+  struct Block {
+    int channels;  // 0: a normal block of literals
+    int bytes;
+  };
+  const Block kBlocks[] = {{4, 3001}, {3, 2000}, {1, 1501}, {0, 10}, {2, 2999}, {4, 777}, {3, 50}};
+  std::vector<int> everySymbol(kAudioSymbols);
+  std::iota(everySymbol.begin(), everySymbol.end(), 0);
+  Method20Stream stream;
+  std::vector<std::uint8_t> expected;
+  std::array<ReferenceAudioPredictor, kMaxChannels> reference{};
+  int shared = 0;
+  int channel = 0;
+  std::mt19937 random(7);
+  for (std::size_t b = 0; b < std::size(kBlocks); ++b) {
+    const Block& block = kBlocks[b];
+    const bool last = b + 1 == std::size(kBlocks);
+    if (block.channels == 0) {
+      stream.MainTables({'n', kNewTables}, {0}, {0});
+      for (int i = 0; i < block.bytes; ++i) stream.Main('n');
+      expected.insert(expected.end(), block.bytes, 'n');
+      stream.Main(kNewTables);
+      continue;
+    }
+    stream.AudioTables(std::vector<std::vector<int>>(block.channels, everySymbol));
+    if (channel >= block.channels) channel = 0;
+    for (int i = 0; i < block.bytes; ++i) {
+      // Mostly small deltas, as sound has, and now and then any.
+      const int delta = random() % 8 == 0 ? random() & 0xFF : (random() % 7 + 253) & 0xFF;
+      stream.Audio(channel, delta);
+      expected.push_back(reference[channel].Decode(delta, shared));
+      if (++channel == block.channels) channel = 0;
+    }
+    if (!last) stream.Audio(channel, kAudioNewTables);
+  }
+  const auto packed = stream.Bytes();
+  const auto size = static_cast<std::uint32_t>(expected.size());
+  EXPECT_TRUE(Decode(packed, size, static_cast<std::uint32_t>(packed.size())) == expected);
+  MemoryInput input(packed);
+  CollectingSink sink;
+  UnpackEntry(input, sink, static_cast<std::uint32_t>(packed.size()), size);
+  EXPECT_TRUE(sink.bytes_ == expected);
 }
 
 TEST(UnpackEntry, PrematureEndStopsAndLeavesTheRestAsItWas) {

@@ -22,9 +22,7 @@ class AudioEncoder {
   int channel() const { return channel_; }
 
   std::uint8_t Encode(std::uint8_t byte) {
-    AudioPredictor& predictor = predictors_[channel_];
-    const auto delta = static_cast<std::uint8_t>(predictor.Predict(channelDelta_) - byte);
-    predictor.Advance(delta, byte, channelDelta_);
+    const std::uint8_t delta = predictors_[channel_].Encode(byte, channelDelta_);
     if (++channel_ == channels_) channel_ = 0;
     return delta;
   }
