@@ -84,6 +84,11 @@ std::uint64_t BlockBits(const LzStatistics& statistics) {
 
 namespace {
 
+// Cuts weighed with real table sets at each step, of those that look best with estimated ones:
+// the estimates alone miss the best cut now and then, real sets for every cut cost a third of
+// the best level's time.
+constexpr std::size_t kShortlist = 16;
+
 // The statistics of the tokens between two prefixes.
 LzStatistics Between(const LzStatistics& before, const LzStatistics& after) {
   LzStatistics between;
@@ -125,15 +130,26 @@ std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> toke
   auto bits = [&](std::size_t from, std::size_t to) {
     return BlockBits(Between(prefix[from], prefix[to]));
   };
+  auto estimate = [&](std::size_t from, std::size_t to) {
+    return EstimateBlockBits(Between(prefix[from], prefix[to]));
+  };
 
   std::vector<std::size_t> ends;  // the last piece of each block, plus one
   std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, firsts.size() - 1}};
   while (!pending.empty()) {
     const auto [from, to] = pending.back();
     pending.pop_back();
+    // The cuts that look best with estimated table sets, weighed again with real ones.
+    std::vector<std::pair<std::uint64_t, std::size_t>> looks;
+    for (std::size_t at = from + 1; at < to; ++at) {
+      looks.push_back({estimate(from, at) + estimate(at, to), at});
+    }
+    const std::size_t shortlist = std::min<std::size_t>(looks.size(), kShortlist);
+    std::partial_sort(looks.begin(), looks.begin() + shortlist, looks.end());
     std::uint64_t best = bits(from, to);
     std::size_t cut = from;
-    for (std::size_t at = from + 1; at < to; ++at) {
+    for (std::size_t i = 0; i < shortlist; ++i) {
+      const std::size_t at = looks[i].second;
       const std::uint64_t both = bits(from, at) + bits(at, to);
       if (both < best) {
         best = both;

@@ -25,8 +25,6 @@ constexpr std::uint32_t kUnlimited = 0xFFFFFFFF;
 constexpr std::uint32_t kOptimalChunkBytes = 1 << 20;
 constexpr std::size_t kOptimalPieceTokens = 64;
 constexpr MatchFinder::Settings kOptimalFinder = {256, 258, 3, 20, 20};
-// Paths kept per position; more find a little more at a higher cost.
-constexpr int kOptimalArrivals = 4;
 // Rounds of parsing every block under its own statistics and cutting the chunk anew, and
 // rounds of parsing one block again under the statistics of its last parse. Both stop early
 // once a round saves nothing; more rounds rarely save more.
@@ -165,7 +163,7 @@ std::vector<Block> EntryCompression::Plan() {
 std::vector<Block> EntryCompression::PlanOptimal(const std::vector<ModeRegion>& regions,
                                                  std::span<const LzToken> tokens) {
   MatchFinder finder(data_, kOptimalFinder);
-  OptimalParser parser(data_, kOptimalFinder.niceLength, kOptimalArrivals);
+  OptimalParser parser(data_, kOptimalFinder.niceLength);
   MatchCache cache;
   CopyHistory history;
   std::vector<Block> blocks;

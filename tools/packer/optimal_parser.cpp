@@ -6,20 +6,17 @@
 using namespace method20;
 
 namespace {
-// Positions decided together; a longer stretch finds little more and costs memory.
-constexpr std::uint32_t kStretch = 4096;
+// Positions decided together: the path must end at a stretch's end. Shorter stretches cut
+// long copies now and then; longer ones find little more and cost memory.
+constexpr std::uint32_t kStretch = 32768;
 }  // namespace
 
-OptimalParser::OptimalParser(std::span<const std::uint8_t> data, std::uint32_t niceLength,
-                             int arrivals)
-    : data_(data),
-      niceLength_(niceLength),
-      arrivals_(std::clamp(arrivals, 1, kMaxArrivals)),
-      nodes_(kStretch + 1) {}
+OptimalParser::OptimalParser(std::span<const std::uint8_t> data, std::uint32_t niceLength)
+    : data_(data), niceLength_(niceLength), nodes_(kStretch + 1) {}
 
 void OptimalParser::Offer(Node& target, std::uint32_t cost, const LzToken& token, std::uint8_t from,
                           const CopyHistory& before) const {
-  if (target.count == arrivals_ && cost >= target.arrivals[arrivals_ - 1].cost) return;
+  if (target.count == kArrivals && cost >= target.arrivals[kArrivals - 1].cost) return;
   CopyHistory history = before;
   history.Apply(token);
   // A path that meets the same history here is only worth keeping if it is cheaper.
@@ -30,10 +27,10 @@ void OptimalParser::Offer(Node& target, std::uint32_t cost, const LzToken& token
   }
   if (slot < target.count) {
     if (cost >= target.arrivals[slot].cost) return;
-  } else if (target.count < arrivals_) {
+  } else if (target.count < kArrivals) {
     slot = target.count++;
   } else {
-    slot = arrivals_ - 1;
+    slot = kArrivals - 1;
   }
   for (; slot > 0 && target.arrivals[slot - 1].cost > cost; --slot) {
     target.arrivals[slot] = target.arrivals[slot - 1];

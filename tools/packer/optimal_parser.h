@@ -17,16 +17,16 @@
 // positions inside a copy of niceLength or more are not searched.
 class OptimalParser {
  public:
-  static constexpr int kMaxArrivals = 8;
-
-  // arrivals: the paths kept per position, 1 to kMaxArrivals.
-  OptimalParser(std::span<const std::uint8_t> data, std::uint32_t niceLength, int arrivals);
+  OptimalParser(std::span<const std::uint8_t> data, std::uint32_t niceLength);
 
   // Parses [begin, end), whose matches are in cache, continuing history, which it updates.
   void Parse(const MatchCache& cache, std::uint32_t begin, std::uint32_t end,
              const PriceModel& prices, CopyHistory& history, std::vector<LzToken>& out);
 
  private:
+  // Paths kept per position: more find a little more, at a cost in time that grows with them.
+  static constexpr int kArrivals = 4;
+
   struct Arrival {
     std::uint32_t cost;
     LzToken token;      // the step that arrives here
@@ -36,7 +36,7 @@ class OptimalParser {
   // The arrivals at one position, cheapest first.
   struct Node {
     int count;
-    std::array<Arrival, kMaxArrivals> arrivals;
+    std::array<Arrival, kArrivals> arrivals;
   };
 
   // Keeps the step into target if it is among the cheapest ways there.
@@ -45,6 +45,5 @@ class OptimalParser {
 
   std::span<const std::uint8_t> data_;
   std::uint32_t niceLength_;
-  int arrivals_;
   std::vector<Node> nodes_;
 };
