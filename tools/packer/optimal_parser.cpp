@@ -12,7 +12,9 @@ constexpr std::uint32_t kStretch = 32768;
 }  // namespace
 
 OptimalParser::OptimalParser(std::span<const std::uint8_t> data, std::uint32_t niceLength)
-    : data_(data), niceLength_(niceLength), nodes_(kStretch + 1) {}
+    : data_(data),
+      niceLength_(niceLength),
+      nodes_(std::min<std::size_t>(kStretch, data.size()) + 1) {}
 
 void OptimalParser::Offer(Node& target, std::uint32_t cost, const LzToken& token, std::uint8_t from,
                           const CopyHistory& before) const {
