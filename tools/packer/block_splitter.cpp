@@ -1,6 +1,10 @@
 #include "tools/packer/block_splitter.h"
 
-#include "tools/packer/lz_statistics.h"
+#include <algorithm>
+#include <array>
+
+#include "tools/packer/huffman_code.h"
+#include "tools/packer/table_set_writer.h"
 
 namespace {
 
@@ -58,5 +62,113 @@ std::vector<TokenBlock> BlockSplitter::Split(std::span<const LzToken> tokens,
   }
   std::vector<TokenBlock> blocks;
   for (const Piece& piece : pieces) blocks.push_back(piece.block);
+  return blocks;
+}
+
+std::uint64_t BlockBits(const LzStatistics& statistics) {
+  std::array<std::uint8_t, method20::kTableSize> lengths;
+  std::uint64_t bits = statistics.extraBits;
+  std::size_t next = 0;
+  auto fit = [&](std::span<const std::uint32_t> counts) {
+    const auto fitted = BuildCodeLengths(counts, method20::kMaxCodeLength);
+    for (std::size_t s = 0; s < counts.size(); ++s) {
+      bits += std::uint64_t{counts[s]} * fitted[s];
+      lengths[next++] = fitted[s];
+    }
+  };
+  fit(statistics.main);
+  fit(statistics.distance);
+  fit(statistics.repeat);
+  return bits + TableSetWriter().Cost({}, lengths);
+}
+
+namespace {
+
+// Cuts weighed with real table sets at each step, of those that look best with estimated ones:
+// the estimates alone miss the best cut now and then, real sets for every cut cost a third of
+// the best level's time.
+constexpr std::size_t kShortlist = 16;
+
+// The statistics of the tokens between two prefixes.
+LzStatistics Between(const LzStatistics& before, const LzStatistics& after) {
+  LzStatistics between;
+  auto subtract = [](auto& out, const auto& a, const auto& b) {
+    for (std::size_t s = 0; s < out.size(); ++s) out[s] = b[s] - a[s];
+  };
+  subtract(between.main, before.main, after.main);
+  subtract(between.distance, before.distance, after.distance);
+  subtract(between.repeat, before.repeat, after.repeat);
+  between.extraBits = after.extraBits - before.extraBits;
+  return between;
+}
+
+}  // namespace
+
+std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> tokens,
+                                                   std::span<const std::uint8_t> data,
+                                                   std::uint32_t begin, std::size_t pieceTokens) {
+  if (tokens.empty()) return {};
+  // Piece i covers tokens from firsts[i] and bytes from starts[i]; prefix[i] counts all the
+  // tokens before it.
+  std::vector<std::size_t> firsts;
+  std::vector<std::uint32_t> starts;
+  std::vector<LzStatistics> prefix;
+  LzStatistics running;
+  std::uint32_t position = begin;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (i % pieceTokens == 0) {
+      firsts.push_back(i);
+      starts.push_back(position);
+      prefix.push_back(running);
+    }
+    running.Add(CodesOf(tokens[i], data[position]));
+    position += tokens[i].length;
+  }
+  firsts.push_back(tokens.size());
+  starts.push_back(position);
+  prefix.push_back(running);
+  auto bits = [&](std::size_t from, std::size_t to) {
+    return BlockBits(Between(prefix[from], prefix[to]));
+  };
+  auto estimate = [&](std::size_t from, std::size_t to) {
+    return EstimateBlockBits(Between(prefix[from], prefix[to]));
+  };
+
+  std::vector<std::size_t> ends;  // the last piece of each block, plus one
+  std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, firsts.size() - 1}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    // The cuts that look best with estimated table sets, weighed again with real ones.
+    std::vector<std::pair<std::uint64_t, std::size_t>> looks;
+    for (std::size_t at = from + 1; at < to; ++at) {
+      looks.push_back({estimate(from, at) + estimate(at, to), at});
+    }
+    const std::size_t shortlist = std::min<std::size_t>(looks.size(), kShortlist);
+    std::partial_sort(looks.begin(), looks.begin() + shortlist, looks.end());
+    std::uint64_t best = bits(from, to);
+    std::size_t cut = from;
+    for (std::size_t i = 0; i < shortlist; ++i) {
+      const std::size_t at = looks[i].second;
+      const std::uint64_t both = bits(from, at) + bits(at, to);
+      if (both < best) {
+        best = both;
+        cut = at;
+      }
+    }
+    if (cut == from) {
+      ends.push_back(to);
+    } else {
+      pending.push_back({cut, to});
+      pending.push_back({from, cut});
+    }
+  }
+  std::sort(ends.begin(), ends.end());
+  std::vector<TokenBlock> blocks;
+  std::size_t from = 0;
+  for (const std::size_t to : ends) {
+    blocks.push_back({firsts[from], firsts[to] - firsts[from], starts[from], starts[to]});
+    from = to;
+  }
   return blocks;
 }

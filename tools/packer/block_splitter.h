@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "tools/packer/lz_statistics.h"
 #include "tools/packer/lz_token.h"
 
 // A run of tokens that gets a table set of its own.
@@ -34,3 +35,14 @@ class BlockSplitter {
  private:
   Settings settings_;
 };
+
+// The bits of a normal block with these statistics: its symbols and extra bits under codes
+// fitted to them, and the table set for those codes, sent on its own.
+std::uint64_t BlockBits(const LzStatistics& statistics);
+
+// Cuts a run of tokens where its statistics change: at the cut between pieces of pieceTokens
+// tokens that leaves the fewest bits in two blocks, then again inside each of them for as long
+// as a cut saves bits. Each block is priced with BlockBits.
+std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> tokens,
+                                                   std::span<const std::uint8_t> data,
+                                                   std::uint32_t begin, std::size_t pieceTokens);

@@ -20,16 +20,24 @@ struct LevelSettings {
 };
 
 constexpr std::uint32_t kUnlimited = 0xFFFFFFFF;
-// Level 5 parses a block at a time with all its matches in memory.
-constexpr std::uint32_t kOptimalBlockBytes = 1 << 20;
-constexpr MatchFinder::Settings kOptimalFinder = {256, 128, 3, 20, 20};
+// Level 5 parses a chunk of this many bytes at a time with all its matches in memory, and cuts
+// it into blocks where the statistics of its parse change, between pieces of so many tokens.
+constexpr std::uint32_t kOptimalChunkBytes = 1 << 20;
+constexpr std::size_t kOptimalPieceTokens = 64;
+constexpr MatchFinder::Settings kOptimalFinder = {256, 258, 3, 20, 20};
+// Rounds of parsing every block under its own statistics and cutting the chunk anew, and
+// rounds of parsing one block again under the statistics of its last parse. Both stop early
+// once a round saves nothing; more rounds rarely save more.
+constexpr int kSplitRounds = 2;
+constexpr int kBlockRounds = 2;
 constexpr std::size_t kLookAheadBits = 16;
 // Level 5's share of the work that goes into its first, lazy parse.
 constexpr double kLazyShare = 0.1;
 
 // Each row: {{chain depth, nice length, hashed bytes, hash bits, window bits}, lazy, sparse
 // search, candidates for a deferral (0: the chain depth)}, audio judged on whole pieces,
-// {tokens a piece, merge pieces, most bytes a block}, optimal parse.
+// {tokens a piece, merge pieces, most bytes a block}, optimal parse. Level 5 cuts its blocks
+// by the statistics of its own parse: its split row is not used.
 LevelSettings SettingsFor(int level) {
   switch (level) {
     case 1:
@@ -41,7 +49,7 @@ LevelSettings SettingsFor(int level) {
     case 4:
       return {{{96, 200, 3, 20, 20}, true, false}, true, {4096, true, kUnlimited}, false};
     default:
-      return {{{32, 128, 3, 20, 20}, true, false}, true, {2048, true, kOptimalBlockBytes}, true};
+      return {{{32, 128, 3, 20, 20}, true, false}, true, {2048, true, kUnlimited}, true};
   }
 }
 
@@ -61,7 +69,10 @@ class EntryCompression {
 
  private:
   std::vector<LzToken> ParseChoosingModes(std::vector<ModeRegion>& regions);
-  void Refine(std::vector<Block>& blocks);
+  std::vector<Block> PlanOptimal(const std::vector<ModeRegion>& regions,
+                                 std::span<const LzToken> tokens);
+  void RefineChunk(std::uint32_t begin, std::span<const LzToken> lazy, MatchCache& cache,
+                   OptimalParser& parser, CopyHistory& history, std::vector<Block>& blocks) const;
   void Report(double done) const {
     if (progress_) progress_(std::min(done, 1.0));
   }
@@ -124,6 +135,7 @@ std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion
 std::vector<Block> EntryCompression::Plan() {
   std::vector<ModeRegion> regions;
   std::vector<LzToken> tokens = ParseChoosingModes(regions);
+  if (settings_.optimal) return PlanOptimal(regions, tokens);
 
   std::vector<Block> blocks;
   const BlockSplitter splitter(settings_.split);
@@ -146,50 +158,102 @@ std::vector<Block> EntryCompression::Plan() {
     }
     next += count;
   }
-  if (settings_.optimal) Refine(blocks);
   return blocks;
 }
 
-// Level 5: each normal block parsed anew, optimally, under prices fitted first to its lazy
-// parse and then to its first optimal parse; the cheaper of the two stays.
-void EntryCompression::Refine(std::vector<Block>& blocks) {
+// Level 5: the normal regions in chunks, each parsed anew and cut into blocks by RefineChunk;
+// the lazy tokens only lend their statistics to the first round.
+std::vector<Block> EntryCompression::PlanOptimal(const std::vector<ModeRegion>& regions,
+                                                 std::span<const LzToken> tokens) {
   MatchFinder finder(data_, kOptimalFinder);
   OptimalParser parser(data_, kOptimalFinder.niceLength);
   MatchCache cache;
   CopyHistory history;
-  for (Block& block : blocks) {
-    const ModeRegion& region = block.region;
+  std::vector<Block> blocks;
+  std::size_t next = 0;
+  for (const ModeRegion& region : regions) {
     if (region.channels != 0) {
       for (std::uint32_t p = region.begin; p < region.end; ++p) finder.Skip(p);
+      blocks.push_back({region, {}});
       continue;
     }
-    cache.Fill(finder, region.begin, region.end);
-    auto bitsOf = [&](const std::vector<LzToken>& tokens, LzStatistics& counts) {
-      counts.Clear();
-      counts.AddTokens(tokens, data_, region.begin);
-      return EstimateBlockBits(counts);
-    };
-    // The lazy tokens only lend their statistics: they were parsed after other tokens than the
-    // ones now before this block, so their old distances may not hold here.
-    LzStatistics counts;
-    bitsOf(block.tokens, counts);
-    std::uint64_t bestBits = ~std::uint64_t{0};
-    CopyHistory bestHistory;
-    for (int round = 0; round < 2; ++round) {
-      const PriceModel prices = PriceModel::FromLengths(LzCodes::Fit(counts).lengths);
-      std::vector<LzToken> tokens;
-      CopyHistory after = history;
-      parser.Parse(cache, region.begin, region.end, prices, after, tokens);
-      LzStatistics newCounts;
-      const std::uint64_t bits = bitsOf(tokens, newCounts);
-      if (bits >= bestBits) break;
-      bestBits = bits;
-      block.tokens = std::move(tokens);
-      bestHistory = after;
-      counts = newCounts;
+    for (std::uint32_t begin = region.begin; begin < region.end;) {
+      std::size_t count = 0;
+      std::uint32_t end = begin;
+      while (end < region.end && (count == 0 || end - begin < kOptimalChunkBytes)) {
+        end += tokens[next + count++].length;
+      }
+      cache.Fill(finder, begin, end);
+      RefineChunk(begin, tokens.subspan(next, count), cache, parser, history, blocks);
+      next += count;
+      begin = end;
+      Report(kLazyShare + (1 - kLazyShare) * end / data_.size());
     }
-    history = bestHistory;
-    Report(kLazyShare + (1 - kLazyShare) * region.end / data_.size());
+  }
+  return blocks;
+}
+
+// Parses every block of the chunk under prices fitted to its last parse (the lazy one at
+// first), a few times over while that saves bits, then cuts the whole chunk anew where the
+// statistics of the new parse change, and does it all again while that saves bits.
+void EntryCompression::RefineChunk(std::uint32_t begin, std::span<const LzToken> lazy,
+                                   MatchCache& cache, OptimalParser& parser, CopyHistory& history,
+                                   std::vector<Block>& blocks) const {
+  auto countsOf = [&](std::span<const LzToken> tokens, std::uint32_t at) {
+    LzStatistics counts;
+    counts.AddTokens(tokens, data_, at);
+    return counts;
+  };
+  auto split = [&](std::span<const LzToken> tokens) {
+    return SplitWhereStatisticsChange(tokens, data_, begin, kOptimalPieceTokens);
+  };
+  std::vector<LzToken> tokens(lazy.begin(), lazy.end());
+  std::vector<TokenBlock> cuts = split(tokens);
+  std::uint64_t bestBits = ~std::uint64_t{0};
+  std::vector<LzToken> best;
+  std::vector<TokenBlock> bestCuts;
+  for (int round = 0; round < kSplitRounds; ++round) {
+    std::vector<LzToken> parsed;
+    CopyHistory after = history;
+    for (const TokenBlock& cut : cuts) {
+      LzStatistics counts =
+          countsOf(std::span(tokens).subspan(cut.firstToken, cut.tokenCount), cut.begin);
+      std::uint64_t blockBits = ~std::uint64_t{0};
+      std::vector<LzToken> blockTokens;
+      CopyHistory blockHistory;
+      for (int again = 0; again < kBlockRounds; ++again) {
+        std::vector<LzToken> attempt;
+        CopyHistory attemptHistory = after;
+        parser.Parse(cache, cut.begin, cut.end, PriceModel::FromStatistics(counts), attemptHistory,
+                     attempt);
+        counts = countsOf(attempt, cut.begin);
+        const std::uint64_t bits = BlockBits(counts);
+        if (bits >= blockBits) break;
+        blockBits = bits;
+        blockTokens = std::move(attempt);
+        blockHistory = attemptHistory;
+      }
+      parsed.insert(parsed.end(), blockTokens.begin(), blockTokens.end());
+      after = blockHistory;
+    }
+    tokens = std::move(parsed);
+    cuts = split(tokens);
+    std::uint64_t bits = 0;
+    for (const TokenBlock& cut : cuts) {
+      bits +=
+          BlockBits(countsOf(std::span(tokens).subspan(cut.firstToken, cut.tokenCount), cut.begin));
+    }
+    if (bits >= bestBits) break;
+    bestBits = bits;
+    best = tokens;
+    bestCuts = cuts;
+  }
+  for (const LzToken& token : best) history.Apply(token);
+  for (const TokenBlock& cut : bestCuts) {
+    const auto first = best.begin() + static_cast<std::ptrdiff_t>(cut.firstToken);
+    blocks.push_back(
+        {{cut.begin, cut.end, 0},
+         std::vector<LzToken>(first, first + static_cast<std::ptrdiff_t>(cut.tokenCount))});
   }
 }
 

@@ -11,8 +11,10 @@
 //
 // Level 1 parses greedily with short hash chains; levels 2 to 4 defer a match by one byte when
 // the next one saves more and search deeper chains; level 5 finds the cheapest parse under the
-// prices of each block's own codes, twice over, and merges blocks wherever one table set costs
-// less than two, and keeps the default level's output where that is smaller. Every level
+// prices of each block's own statistics, keeping a few paths with different copy histories at
+// every position, cuts blocks where the statistics of that parse change enough to pay for
+// another table set, parses again under the new blocks' prices, and keeps the default level's
+// output where that is smaller. Every level
 // prices each piece of 32 KiB in both modes and codes it in the audio mode, with the channel
 // count that suits it best, only where that saves a sixteenth of a bit a byte: levels 4 and 5
 // judge on the whole piece, levels 1 to 3 on slices of it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -9,9 +10,11 @@
 #include "tools/packer/price_model.h"
 
 // The best level's parser: the cheapest path of steps under given prices, found by dynamic
-// programming forward over stretches of the data. Each position keeps the copy history of the
-// path that reached it most cheaply, so old-distance and repeat codes are priced with the
-// history they would really meet. A copy of niceLength or more is taken as soon as it is seen.
+// programming forward over stretches of the data. Each position keeps the few cheapest paths
+// that reach it with different copy histories, so that old-distance and repeat codes are priced
+// with the history they would really meet, and a path that is dearer up to here but leaves a
+// useful distance behind ("match, literal, the same distance again") is still followed. The
+// positions inside a copy of niceLength or more are not searched.
 class OptimalParser {
  public:
   OptimalParser(std::span<const std::uint8_t> data, std::uint32_t niceLength);
@@ -21,11 +24,24 @@ class OptimalParser {
              const PriceModel& prices, CopyHistory& history, std::vector<LzToken>& out);
 
  private:
-  struct Node {
+  // Paths kept per position: more find a little more, at a cost in time that grows with them.
+  static constexpr int kArrivals = 4;
+
+  struct Arrival {
     std::uint32_t cost;
-    LzToken token;  // the step that arrives here
+    LzToken token;      // the step that arrives here
+    std::uint8_t from;  // which arrival at the step's start it leaves from
     CopyHistory history;
   };
+  // The arrivals at one position, cheapest first.
+  struct Node {
+    int count;
+    std::array<Arrival, kArrivals> arrivals;
+  };
+
+  // Keeps the step into target if it is among the cheapest ways there.
+  void Offer(Node& target, std::uint32_t cost, const LzToken& token, std::uint8_t from,
+             const CopyHistory& before) const;
 
   std::span<const std::uint8_t> data_;
   std::uint32_t niceLength_;

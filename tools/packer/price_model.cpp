@@ -1,6 +1,7 @@
 #include "tools/packer/price_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace method20;
@@ -22,9 +23,34 @@ PriceModel PriceModel::Initial() {
 }
 
 PriceModel PriceModel::FromLengths(std::span<const std::uint8_t> lengths) {
-  auto price = [&](int index) {
-    return (lengths[index] != 0 ? lengths[index] : kUnusedBits) * kOne;
+  std::array<std::uint32_t, kTableSize> prices;
+  for (int s = 0; s < kTableSize; ++s) {
+    prices[s] = (lengths[s] != 0 ? lengths[s] : kUnusedBits) * kOne;
+  }
+  return FromSymbolPrices(prices);
+}
+
+PriceModel PriceModel::FromStatistics(const LzStatistics& statistics) {
+  std::array<std::uint32_t, kTableSize> prices;
+  std::size_t next = 0;
+  auto table = [&](std::span<const std::uint32_t> counts) {
+    double total = 0;
+    for (const std::uint32_t count : counts) total += count;
+    for (const std::uint32_t count : counts) {
+      // No code is longer than the longest the table allows.
+      const double bits = count != 0 ? std::min(-std::log2(count / total), double{kMaxCodeLength})
+                                     : double{kUnusedBits};
+      prices[next++] = static_cast<std::uint32_t>(std::lround(bits * kOne));
+    }
   };
+  table(statistics.main);
+  table(statistics.distance);
+  table(statistics.repeat);
+  return FromSymbolPrices(prices);
+}
+
+PriceModel PriceModel::FromSymbolPrices(std::span<const std::uint32_t, kTableSize> prices) {
+  auto price = [&](int index) { return prices[index]; };
   PriceModel model;
   for (int s = 0; s < kMainSymbols; ++s) model.main_[s] = price(s);
   for (int s = 0; s < kDistanceSymbols; ++s) model.distance_[s] = price(kMainSymbols + s);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "archive/method20_tables.h"
+#include "tools/packer/lz_statistics.h"
 #include "tools/packer/lz_token.h"
 
 // What each way of coding a step would cost, in sixteenths of a bit, under given code lengths.
@@ -18,6 +19,9 @@ class PriceModel {
   // From a table set's lengths (main, distance, repeat length); unused symbols are priced as
   // if they had a long code.
   static PriceModel FromLengths(std::span<const std::uint8_t> lengths);
+  // From how often each symbol was used: each priced at its share of its table, in fractions
+  // of a bit, which steer a parse better than the whole bits of fitted codes do.
+  static PriceModel FromStatistics(const LzStatistics& statistics);
 
   std::uint32_t Literal(std::uint8_t byte) const { return main_[byte]; }
   std::uint32_t RepeatLast() const { return main_[method20::kRepeatLast]; }
@@ -39,6 +43,9 @@ class PriceModel {
   }
 
  private:
+  // From a price for every symbol of the three tables, laid out as a table set sends them.
+  static PriceModel FromSymbolPrices(std::span<const std::uint32_t, method20::kTableSize> prices);
+
   std::array<std::uint32_t, method20::kMainSymbols> main_{};
   std::array<std::uint32_t, method20::kDistanceSymbols> distance_{};
   std::array<std::uint32_t, 256> matchLength_{};

@@ -28,16 +28,20 @@ struct Steps {
 Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8_t> base,
                const std::array<int, kBitLengthSymbols>& price) {
   const std::size_t n = lengths.size();
-  // same[i]: how many lengths from i on equal lengths[i], as far as a run code reaches.
-  std::vector<std::size_t> same(n + 1, 0);
+  // equal[i]: how many lengths from i on equal lengths[i].
+  std::vector<std::size_t> equal(n + 1, 0);
   for (std::size_t i = n; i-- > 0;) {
-    same[i] =
-        i + 1 < n && lengths[i + 1] == lengths[i] ? std::min<std::size_t>(same[i + 1] + 1, 138) : 1;
+    equal[i] = i + 1 < n && lengths[i + 1] == lengths[i] ? equal[i + 1] + 1 : 1;
   }
+  constexpr std::size_t kLongestRun = 138;
   std::vector<std::uint32_t> cost(n + 1, 0);
   std::vector<Step> choice(n);
   std::vector<std::size_t> advance(n, 1);
+  // The cheapest end of a long run of zeros within the stretch of zeros that ends at zerosEnd,
+  // kept as i moves down the stretch: every end costs the same code.
+  std::size_t zerosEnd = n + 1, cheapestEnd = 0;
   for (std::size_t i = n; i-- > 0;) {
+    const std::size_t same = std::min(equal[i], kLongestRun);
     const auto plain = static_cast<std::uint8_t>((lengths[i] - base[i]) & 0xF);
     cost[i] = static_cast<std::uint32_t>(price[plain]) + cost[i + 1];
     choice[i] = {plain, 0, 0};
@@ -52,16 +56,28 @@ Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8
       }
     };
     if (lengths[i] == 0) {
-      for (std::size_t run = 3; run <= std::min<std::size_t>(same[i], 10); ++run) {
+      for (std::size_t run = 3; run <= std::min<std::size_t>(same, 10); ++run) {
         consider(run, {kZerosShort, static_cast<std::uint8_t>(run - 3), 3});
       }
-      for (std::size_t run = 11; run <= same[i]; ++run) {
-        consider(run, {kZerosLong, static_cast<std::uint8_t>(run - 11), 7});
+      if (equal[i] >= 11 && equal[i] <= kLongestRun) {
+        // The ends i + 11 .. zerosEnd: one more than for i + 1. Ties go to the shorter run.
+        const std::size_t end = i + equal[i];
+        if (end != zerosEnd) {
+          zerosEnd = end;
+          cheapestEnd = end;
+        } else if (cost[i + 11] <= cost[cheapestEnd]) {
+          cheapestEnd = i + 11;
+        }
+        consider(cheapestEnd - i, {kZerosLong, static_cast<std::uint8_t>(cheapestEnd - i - 11), 7});
+      } else {
+        for (std::size_t run = 11; run <= same; ++run) {
+          consider(run, {kZerosLong, static_cast<std::uint8_t>(run - 11), 7});
+        }
       }
     }
     // A repeat at the very start would have no previous length to repeat.
     if (i > 0 && lengths[i - 1] == lengths[i]) {
-      for (std::size_t run = 3; run <= std::min<std::size_t>(same[i], 6); ++run) {
+      for (std::size_t run = 3; run <= std::min<std::size_t>(same, 6); ++run) {
         consider(run, {kRepeatPrevious, static_cast<std::uint8_t>(run - 3), 2});
       }
     }
