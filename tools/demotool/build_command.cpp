@@ -26,7 +26,6 @@ int RunBuild(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "build",
-    .summary = "build a show folder into an archive, by the folder's convention",
     .usage = "usage: demotool build SHOWDIR -o ARCHIVE [--level 1..5] [--scramble]\n"
              "Builds the show folder SHOWDIR into ARCHIVE, with no build file:\n"
              "  timeline.txt        becomes demo.script      (the script text format)\n"

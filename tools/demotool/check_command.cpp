@@ -19,7 +19,6 @@ int RunCheck(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "check",
-    .summary = "tell what the player will do with a show, and every problem it meets",
     .usage =
         "usage: demotool check SHOWDIR|ARCHIVE\n"
         "Reads a show folder (compiled in memory), a folder holding demo.dat or an archive,\n"

@@ -275,7 +275,6 @@ int RunExtract(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "extract",
-    .summary = "write one entry, or every entry, of an archive to files",
     .usage =
         "usage: demotool extract ARCHIVE NAME [-o FILE]\n"
         "       demotool extract ARCHIVE --name-hex HEX [-o FILE]\n"

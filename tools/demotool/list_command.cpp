@@ -59,7 +59,6 @@ int RunList(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "list",
-    .summary = "list the entries of an archive",
     .usage = "usage: demotool list [--json] ARCHIVE\n"
              "Lists the entries the player can read from ARCHIVE, in the order of their names.\n"
              "Names are shown with bytes outside printable ASCII as \\xNN.\n\n"

@@ -48,7 +48,6 @@ int RunPack(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "pack",
-    .summary = "pack files into an archive the player reads",
     .usage =
         "usage: demotool pack -o ARCHIVE [--store] [--level 1..5] [--scramble] [--root DIR]\n"
         "                     [--name-sep /|\\] PATH...\n"

@@ -61,7 +61,6 @@ int RunScene(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "scene",
-    .summary = "build a scene file from a description, or show what the player makes of one",
     .usage =
         "usage: demotool scene build DESCRIPTION.json -o FILE\n"
         "       demotool scene dump [--json] FILE\n"

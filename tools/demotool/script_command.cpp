@@ -44,7 +44,6 @@ int RunScript(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "script",
-    .summary = "compile, dump or decompile the show's timeline script",
     .usage =
         "usage: demotool script compile SOURCE -o FILE\n"
         "       demotool script dump [--json] FILE\n"

@@ -35,7 +35,6 @@ int RunTest(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "test",
-    .summary = "decode every entry of an archive and check its size and CRC-32",
     .usage = "usage: demotool test ARCHIVE\n"
              "Decodes every entry of ARCHIVE (plain or scrambled) and prints each name with OK\n"
              "or what is wrong with it. The exit status is 1 when any entry is damaged.\n",

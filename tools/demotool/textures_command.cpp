@@ -33,7 +33,6 @@ int RunTextures(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "textures",
-    .summary = "compile or dump the show's texture list",
     .usage = "usage: demotool textures compile SOURCE -o FILE\n"
              "       demotool textures dump [--json] FILE\n"
              "compile  turns the texture list text format (docs/formats.md) into a\n"
