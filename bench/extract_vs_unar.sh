@@ -29,7 +29,7 @@ if [[ $# -eq 0 ]]; then
   mapfile -t sources < <(cd "$root" && git ls-files '*.cpp' '*.h' | sed "s|^|$root/|")
   set -- "$(pack_kind text "$large"/text*.bin)" \
     "$(pack_kind source "${sources[@]}")" \
-    "$(pack_kind executables "$build/demotool" "$build/demo-player")" \
+    "$(pack_kind executables "$build/demotool-show" "$build/demo-player")" \
     "$(pack_kind audio "$large/music0.bin")" \
     "$(pack_kind images "$large"/image*.rgb)"
 fi
