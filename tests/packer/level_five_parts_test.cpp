@@ -1,6 +1,9 @@
-// The parts of the best level on their own: where the block splitter cuts, and the repeat codes
-// the optimal parser reaches for on long runs.
+// The parts of the best level on their own: where the block splitter cuts, the repeat codes the
+// optimal parser reaches for on long runs, and the codes the writer chooses with their tables.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 #include "tools/packer/block_splitter.h"
 #include "tools/packer/match_cache.h"
@@ -75,6 +78,56 @@ TEST(OptimalParser, RepeatsALongCopyWithTheRepeatLastCode) {
   EXPECT_EQ(covered, data.size());
   EXPECT_GE(repeats, 15u);
   EXPECT_LE(tokens.size(), 22u);
+}
+
+// Symbol bits under the lengths plus the set's bits as the writer would send it next.
+std::uint64_t BitsWithTables(const LzStatistics& statistics, const LzCodes& codes,
+                             const TableSetWriter& tables) {
+  std::uint64_t bits = tables.Cost({}, codes.lengths);
+  std::size_t next = 0;
+  using Counts = std::span<const std::uint32_t>;
+  for (const Counts counts :
+       {Counts(statistics.main), Counts(statistics.distance), Counts(statistics.repeat)}) {
+    for (const std::uint32_t count : counts) bits += std::uint64_t{count} * codes.lengths[next++];
+  }
+  return bits;
+}
+
+TEST(LzCodes, ChosenWithTablesStayCompleteAndNeverCostMore) {
+  std::mt19937 random(7);
+  TableSetWriter tables;
+  BitWriter sink;
+  for (int block = 0; block < 12; ++block) {
+    // Skewed counts with gaps and near-equal neighbours, as real blocks have.
+    LzStatistics statistics;
+    auto fill = [&](std::span<std::uint32_t> counts) {
+      for (std::uint32_t& count : counts) {
+        count = random() % 3 == 0 ? 0 : 1 + (random() % 400) / (1 + random() % 40);
+      }
+    };
+    fill(statistics.main);
+    fill(statistics.distance);
+    fill(statistics.repeat);
+    const LzCodes chosen = LzCodes::FitWithTables(statistics, tables);
+    const LzCodes fitted = LzCodes::Fit(statistics);
+    EXPECT_LE(BitsWithTables(statistics, chosen, tables),
+              BitsWithTables(statistics, fitted, tables))
+        << block;
+    std::size_t next = 0;
+    for (const int size :
+         {method20::kMainSymbols, method20::kDistanceSymbols, method20::kRepeatSymbols}) {
+      double kraft = 0;
+      for (int s = 0; s < size; ++s, ++next) {
+        const std::uint8_t length = chosen.lengths[next];
+        EXPECT_EQ(length == 0, fitted.lengths[next] == 0) << block << " symbol " << next;
+        EXPECT_LE(length, method20::kMaxCodeLength);
+        if (length != 0) kraft += std::ldexp(1.0, -length);
+      }
+      EXPECT_DOUBLE_EQ(kraft, 1.0) << block;
+    }
+    // Later blocks may send their sets as differences from this one.
+    tables.Write(sink, {}, chosen.lengths);
+  }
 }
 
 }  // namespace

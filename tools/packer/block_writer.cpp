@@ -60,7 +60,8 @@ void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> toke
     position += token.length;
   }
   if (!last) ++counts.main[kNewTables];
-  const LzCodes codes = LzCodes::Fit(counts);
+  const LzCodes codes =
+      thoroughCodes_ ? LzCodes::FitWithTables(counts, tables_) : LzCodes::Fit(counts);
   WriteTables({}, codes.lengths);
   position = begin;
   const TokenCodes* copy = copyCodes_.data();

@@ -16,7 +16,10 @@
 // copy history and audio state, and refuses tokens that history could not decode.
 class BlockWriter {
  public:
-  explicit BlockWriter(std::span<const std::uint8_t> data) : data_(data) {}
+  // With thoroughCodes, each normal block's codes are chosen for the fewest bits of symbols and
+  // table set together, which takes a few dozen fits a block; else they are fitted to its counts.
+  BlockWriter(std::span<const std::uint8_t> data, bool thoroughCodes)
+      : data_(data), thoroughCodes_(thoroughCodes) {}
 
   // Normal-mode tokens covering data from begin on.
   void WriteNormal(std::uint32_t begin, std::span<const LzToken> tokens, bool last);
@@ -31,6 +34,7 @@ class BlockWriter {
   void WriteTables(TableSetWriter::Header header, std::span<const std::uint8_t> lengths);
 
   std::span<const std::uint8_t> data_;
+  bool thoroughCodes_;
   BitWriter out_;
   TableSetWriter tables_;
   CopyHistory history_;

@@ -88,17 +88,24 @@ std::vector<int> LimitedDepths(const std::vector<Weighted>& leaves, int maxLengt
 std::vector<std::uint8_t> BuildCodeLengths(std::span<const std::uint32_t> frequencies,
                                            int maxLength) {
   std::vector<std::uint8_t> lengths(frequencies.size(), 0);
-  std::vector<Weighted> leaves;
+  // Sorted by weight, ties by symbol, as one key each: far quicker than sorting the pairs.
+  constexpr int kSymbolBits = 16;
+  std::vector<std::uint64_t> keys;
+  keys.reserve(frequencies.size());
   for (std::size_t s = 0; s < frequencies.size(); ++s) {
-    if (frequencies[s] > 0) leaves.push_back({frequencies[s], static_cast<int>(s)});
+    if (frequencies[s] > 0) keys.push_back(std::uint64_t{frequencies[s]} << kSymbolBits | s);
   }
-  if (leaves.empty()) return lengths;
-  if (leaves.size() == 1) {
-    lengths[leaves[0].symbol] = 1;
+  if (keys.empty()) return lengths;
+  if (keys.size() == 1) {
+    lengths[keys[0] & 0xFFFF] = 1;
     return lengths;
   }
-  std::stable_sort(leaves.begin(), leaves.end(),
-                   [](const Weighted& a, const Weighted& b) { return a.weight < b.weight; });
+  std::sort(keys.begin(), keys.end());
+  std::vector<Weighted> leaves;
+  leaves.reserve(keys.size());
+  for (const std::uint64_t key : keys) {
+    leaves.push_back({key >> kSymbolBits, static_cast<int>(key & 0xFFFF)});
+  }
   std::vector<int> depth = HuffmanDepths(leaves);
   if (*std::max_element(depth.begin(), depth.end()) > maxLength) {
     depth = LimitedDepths(leaves, maxLength);

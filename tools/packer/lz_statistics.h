@@ -7,6 +7,7 @@
 
 #include "archive/method20_tables.h"
 #include "tools/packer/huffman_code.h"
+#include "tools/packer/table_set_writer.h"
 #include "tools/packer/token_codes.h"
 
 // How often each symbol of the three normal-mode tables is used, with the extra bits beside.
@@ -36,6 +37,11 @@ struct LzCodes {
   PrefixCode main, distance, repeat;
 
   static LzCodes Fit(const LzStatistics& statistics);
+  // Codes for the fewest bits of symbols and of the set tables would send next, together: each
+  // table is fitted to its counts or to counts smoothed towards runs of equal lengths or towards
+  // the lengths of the previous set, whose differences cost less to send; then neighbouring
+  // lengths are swapped where that makes the set cheaper than it makes the symbols dearer.
+  static LzCodes FitWithTables(const LzStatistics& statistics, const TableSetWriter& tables);
   explicit LzCodes(std::vector<std::uint8_t> allLengths);
 
   void Write(BitWriter& out, const TokenCodes& codes) const {

@@ -266,9 +266,9 @@ Method20Compressor::Method20Compressor(int level) : level_(level) {
 namespace {
 
 std::vector<std::uint8_t> Write(std::span<const std::uint8_t> data,
-                                const std::vector<Block>& blocks,
+                                const std::vector<Block>& blocks, bool thoroughCodes,
                                 CompressionStatistics* statistics) {
-  BlockWriter writer(data);
+  BlockWriter writer(data, thoroughCodes);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const Block& block = blocks[i];
     const bool last = i + 1 == blocks.size();
@@ -297,7 +297,7 @@ std::vector<std::uint8_t> Method20Compressor::Compress(std::span<const std::uint
   if (data.size() > 0x7FFFFFFF) throw std::length_error("entry too large to compress");
   const LevelSettings settings = SettingsFor(level_);
   std::vector<std::uint8_t> packed =
-      Write(data, EntryCompression(data, settings, progress).Plan(), statistics);
+      Write(data, EntryCompression(data, settings, progress).Plan(), settings.optimal, statistics);
   if (!settings.optimal) return packed;
   // The optimal parse weighs its steps under prices that are only estimates, and may lose to
   // the default level's parse where those are far off; the smaller of the two stays, so that
@@ -306,7 +306,7 @@ std::vector<std::uint8_t> Method20Compressor::Compress(std::span<const std::uint
   const LevelSettings fallback = SettingsFor(kDefaultLevel);
   CompressionStatistics fallbackStatistics;
   std::vector<std::uint8_t> other =
-      Write(data, EntryCompression(data, fallback, {}).Plan(), &fallbackStatistics);
+      Write(data, EntryCompression(data, fallback, {}).Plan(), false, &fallbackStatistics);
   if (other.size() < packed.size()) {
     packed = std::move(other);
     if (statistics != nullptr) *statistics = fallbackStatistics;

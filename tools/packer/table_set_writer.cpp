@@ -19,6 +19,7 @@ struct Step {
 };
 
 struct Steps {
+  std::uint32_t bits = 0;  // of the steps under the prices they were chosen by
   std::vector<Step> steps;
   std::array<std::uint32_t, kBitLengthSymbols> frequencies{};
 };
@@ -83,6 +84,7 @@ Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8
     }
   }
   Steps result;
+  result.bits = cost[0];
   for (std::size_t i = 0; i < n; i += advance[i]) {
     result.steps.push_back(choice[i]);
     ++result.frequencies[choice[i].symbol];
@@ -127,6 +129,22 @@ TableSetWriter::Plan TableSetWriter::Best(Header header,
     }
   }
   return best;
+}
+
+std::function<std::size_t(std::span<const std::uint8_t>)> TableSetWriter::NearbyPricer(
+    Header header, std::span<const std::uint8_t> lengths) const {
+  static constexpr std::array<std::uint8_t, kAllLengths> kZeros{};
+  const Plan plan = Best(header, lengths);
+  std::array<int, kBitLengthSymbols> price;
+  for (int s = 0; s < kBitLengthSymbols; ++s) {
+    price[s] = plan.bitLengths[s] != 0 ? plan.bitLengths[s] : kMaxCodeLength;
+  }
+  const std::span<const std::uint8_t> base =
+      plan.delta ? std::span<const std::uint8_t>(previous_) : std::span<const std::uint8_t>(kZeros);
+  const std::size_t headerBits = 2 + (header.audio ? 2 : 0) + kBitLengthSymbols * kFieldBits;
+  return [=](std::span<const std::uint8_t> nearby) {
+    return headerBits + CodeRuns(nearby, base.first(nearby.size()), price).bits;
+  };
 }
 
 std::size_t TableSetWriter::Cost(Header header, std::span<const std::uint8_t> lengths) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "archive/method20_tables.h"
@@ -22,9 +23,17 @@ class TableSetWriter {
 
   // The bits the set would take now, in its cheaper coding.
   std::size_t Cost(Header header, std::span<const std::uint8_t> lengths) const;
+  // A quick price of sets that differ little from lengths: in the coding and under the bit-length
+  // code that Cost chose for lengths, which sending the set could only better.
+  std::function<std::size_t(std::span<const std::uint8_t>)> NearbyPricer(
+      Header header, std::span<const std::uint8_t> lengths) const;
   // Writes the set and remembers its lengths for the next one. Returns true when it was sent as
   // differences.
   bool Write(BitWriter& out, Header header, std::span<const std::uint8_t> lengths);
+  // The lengths of the set written last; empty before the first.
+  std::span<const std::uint8_t> previous() const {
+    return std::span(previous_).first(previousSize_);
+  }
 
  private:
   struct Plan;
