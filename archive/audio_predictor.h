@@ -62,7 +62,7 @@ class AudioPredictor {
   }
   // After a byte at place: on to the next place, adapting the weights at the window's end.
   [[gnu::always_inline]] void MoveOn(std::size_t place) {
-    if (place == kAdaptPeriod - 1) {
+    if (place == kPlaces - 1) {
       Adapt();
     } else {
       slot_ = place + 1;
@@ -71,7 +71,6 @@ class AudioPredictor {
   void StandAt(std::size_t place) { slot_ = place; }
 
  private:
-  static constexpr int kAdaptPeriod = AudioErrorWindow::kBytes;
   static constexpr int kHistory = AudioErrorWindow::kHistory;
 
   static int SignedByte(int value) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace method20;
 
@@ -135,6 +136,45 @@ std::vector<Candidate> CandidatesFor(std::span<const std::uint32_t> counts,
   return candidates;
 }
 
+// Swaps lengths between symbols up to kSwapReach apart where that makes a run and the set, by
+// nearbyBits, gets cheaper than the symbols, whose bits under lengths are symbolBits, get
+// dearer. Swapping two lengths keeps the code complete. Returns the symbols' bits after.
+std::uint64_t SwapTowardsRuns(
+    const std::array<std::span<const std::uint32_t>, 3>& counts, const std::array<int, 3>& offsets,
+    const std::function<std::size_t(std::span<const std::uint8_t>)>& nearbyBits,
+    std::uint64_t symbolBits, std::vector<std::uint8_t>& lengths) {
+  std::uint64_t best = symbolBits + nearbyBits(lengths);
+  for (int pass = 0; pass < kSwapPasses; ++pass) {
+    bool improved = false;
+    for (int table = 0; table < 3; ++table) {
+      const std::size_t size = counts[table].size();
+      std::uint8_t* own = lengths.data() + offsets[table];
+      for (std::size_t s = 0; s < size; ++s) {
+        for (std::size_t t = s + 1; t < std::min(size, s + 1 + kSwapReach); ++t) {
+          if (own[s] == 0 || own[t] == 0 || own[s] == own[t]) continue;
+          if (!JoinsNeighbour(own, size, s, own[t]) && !JoinsNeighbour(own, size, t, own[s])) {
+            continue;
+          }
+          const std::int64_t change = (static_cast<std::int64_t>(counts[table][s]) -
+                                       static_cast<std::int64_t>(counts[table][t])) *
+                                      (own[t] - own[s]);
+          std::swap(own[s], own[t]);
+          const std::uint64_t bits = nearbyBits(lengths) + symbolBits + change;
+          if (bits < best) {
+            best = bits;
+            symbolBits += change;
+            improved = true;
+          } else {
+            std::swap(own[s], own[t]);
+          }
+        }
+      }
+    }
+    if (!improved) break;
+  }
+  return symbolBits;
+}
+
 }  // namespace
 
 LzCodes LzCodes::FitWithTables(const LzStatistics& statistics, const TableSetWriter& tables) {
@@ -184,41 +224,11 @@ LzCodes LzCodes::FitWithTables(const LzStatistics& statistics, const TableSetWri
   }
   // Then swaps of lengths between near neighbours, which keep the code complete and may turn
   // lengths into runs that cost less to send than the symbols lose.
-  std::uint64_t symbolBits = best - tableBits(lengths);
   const std::vector<std::uint8_t> described = lengths;
   const std::uint64_t describedBits = best;
-  const auto nearbyBits = tables.NearbyPricer({}, lengths);
-  best = symbolBits + nearbyBits(lengths);
-  const std::array<std::span<const std::uint32_t>, 3> counts = {
-      statistics.main, statistics.distance, statistics.repeat};
-  for (int pass = 0; pass < kSwapPasses; ++pass) {
-    bool improved = false;
-    for (int table = 0; table < 3; ++table) {
-      const std::size_t size = counts[table].size();
-      std::uint8_t* own = lengths.data() + kOffsets[table];
-      for (std::size_t s = 0; s < size; ++s) {
-        for (std::size_t t = s + 1; t < std::min(size, s + 1 + kSwapReach); ++t) {
-          if (own[s] == 0 || own[t] == 0 || own[s] == own[t]) continue;
-          if (!JoinsNeighbour(own, size, s, own[t]) && !JoinsNeighbour(own, size, t, own[s])) {
-            continue;
-          }
-          const std::int64_t change = (static_cast<std::int64_t>(counts[table][s]) -
-                                       static_cast<std::int64_t>(counts[table][t])) *
-                                      (own[t] - own[s]);
-          std::swap(own[s], own[t]);
-          const std::uint64_t bits = nearbyBits(lengths) + symbolBits + change;
-          if (bits < best) {
-            best = bits;
-            symbolBits += change;
-            improved = true;
-          } else {
-            std::swap(own[s], own[t]);
-          }
-        }
-      }
-    }
-    if (!improved) break;
-  }
+  const std::uint64_t symbolBits =
+      SwapTowardsRuns({statistics.main, statistics.distance, statistics.repeat}, kOffsets,
+                      tables.NearbyPricer({}, lengths), best - tableBits(lengths), lengths);
   // The quick prices hold the bit-length code still; the exact ones have the last word.
   if (tableBits(lengths) + symbolBits >= describedBits) return LzCodes(described);
   return LzCodes(std::move(lengths));

@@ -35,6 +35,7 @@ struct CopyHistory {
   void Apply(const LzToken& token) {
     if (token.kind != TokenKind::kLiteral) Push(token.length, token.distance);
   }
+  bool operator==(const CopyHistory&) const = default;
 };
 
 namespace method20 {

@@ -23,10 +23,7 @@ void OptimalParser::Offer(Node& target, std::uint32_t cost, const LzToken& token
   history.Apply(token);
   // A path that meets the same history here is only worth keeping if it is cheaper.
   int slot = 0;
-  while (slot < target.count && (target.arrivals[slot].history.distances != history.distances ||
-                                 target.arrivals[slot].history.lastLength != history.lastLength)) {
-    ++slot;
-  }
+  while (slot < target.count && target.arrivals[slot].history != history) ++slot;
   if (slot < target.count) {
     if (cost >= target.arrivals[slot].cost) return;
   } else if (target.count < kArrivals) {
