@@ -26,6 +26,36 @@ constexpr std::array<std::uint8_t, kMainSymbols> kMainExtraBits = [] {
   for (int k = 0; k < 28; ++k) bits[kFirstMatch + k] = kLengthBits[k];
   return bits;
 }();
+// A fast copy of at most 16 bytes from a source less than 16 bytes back repeats the source's
+// bytes in the order that mask picks them: byte i of the copy is byte i % back of the source.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::array<std::array<std::uint8_t, 16>, 17> kRepeatMasks = [] {
+  std::array<std::array<std::uint8_t, 16>, 17> masks{};
+  for (int back = 1; back <= 16; ++back) {
+    for (int i = 0; i < 16; ++i) masks[back][i] = static_cast<std::uint8_t>(i % back);
+  }
+  return masks;
+}();
+// A longer copy from such a source goes on from the nearest whole number of its periods that
+// is at least 8 bytes back, so that pieces of 8 never overlap what they copy.
+constexpr std::array<std::uint32_t, 16> kWholePeriods = [] {
+  std::array<std::uint32_t, 16> back{};
+  for (int b = 1; b < 16; ++b) back[b] = b * (16 / b);
+  return back;
+}();
+
+Bytes16 Shuffle(Bytes16 bytes, Bytes16 mask) {
+#if defined(__clang__)
+  // Clang has no generic byte shuffle. Its builds here are the fuzz targets, which should
+  // check the shuffled form, so they take it even though this loop is slow.
+  Bytes16 shuffled;
+  for (int i = 0; i < 16; ++i) shuffled[i] = bytes[mask[i] & 15];
+  return shuffled;
+#else
+  return __builtin_shuffle(bytes, mask);
+#endif
+}
+
 // Streaming keeps the last window's worth of output before the bytes it decodes next.
 constexpr std::size_t kStreamBlock = 3 * kWindowSize;
 constexpr std::size_t kStreamBuffer = kWindowSize + kStreamBlock;
@@ -37,7 +67,9 @@ constexpr std::ptrdiff_t kEmitPiece = 256 << 10;
 // read as the ring's zeros. A distance of 0 reaches a whole ring back.
 class Unpacker {
  public:
-  Unpacker(PackedInput& input, std::uint32_t packedSize) : input_(input, packedSize) {}
+  Unpacker(PackedInput& input, std::uint32_t packedSize, MatchCopies copies)
+      : input_(input, packedSize),
+        shuffled_(copies == MatchCopies::kFastest && ShufflesAreFast()) {}
 
   // The output is destination itself.
   std::uint32_t DecodeInto(std::uint8_t* destination, std::uint32_t size);
@@ -45,19 +77,29 @@ class Unpacker {
   std::uint32_t DecodeTo(ByteSink& sink, std::uint32_t size);
 
  private:
+  // How the fast loop copies a match: in pieces of 8 and 16 bytes, or with a byte shuffle that
+  // spares the choice among sources 1, 2 to 7, 8 to 15 and 16 or more bytes back, which is hard
+  // to predict; the shuffle is one instruction only with SSSE3.
+  enum class CopyForm { kPieces, kShuffled };
   void Run();
+  template <CopyForm kForm>
+  [[gnu::always_inline]] void RunWith();
+  void RunShuffled();
   void ReadTableSet();
-  template <bool kFast>
-  bool DecodeMain();
+  static bool ShufflesAreFast();
+  template <bool kFast, CopyForm kForm = CopyForm::kPieces>
+  [[gnu::always_inline]] bool DecodeMain();
   template <bool kFast>
   bool DecodeAudio();
   template <int kChannels>
   bool DecodeAudioRounds();
   template <int kChannels, bool kInStep>
   bool DecodeAudioRounds(std::array<AudioPredictor, kChannels>& predictors);
-  template <bool kFast>
+  template <bool kFast, CopyForm kForm>
   std::uint8_t* Copy(std::uint8_t* out, const std::uint8_t* floor, std::uint32_t length,
                      std::uint32_t distance) const;
+  // The shuffled form of a fast copy of a source no more than a window back.
+  static void CopyShuffled(std::uint8_t* out, const std::uint8_t* end, std::uint32_t back);
   // Sets the output's end room bytes on, or at the entry's end when that comes first.
   void SetStop(std::size_t room);
   void Slide();
@@ -108,6 +150,7 @@ class Unpacker {
   std::array<DecodeTable, kMaxChannels> audioTables_;
   std::array<std::uint8_t, kAllLengths> previousLengths_{};
 
+  const bool shuffled_;
   bool audio_ = false;
   int channels_ = 1;
   int channel_ = 0;
@@ -136,7 +179,27 @@ std::uint32_t Unpacker::DecodeTo(ByteSink& sink, std::uint32_t size) {
   return delivered_;
 }
 
-void Unpacker::Run() {
+void Unpacker::Run() { shuffled_ ? RunShuffled() : RunWith<CopyForm::kPieces>(); }
+
+#if defined(__x86_64__)
+bool Unpacker::ShufflesAreFast() {
+  static const bool fast = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+  }();
+  return fast;
+}
+
+// The same decoding, compiled where the shuffle is one instruction.
+[[gnu::target("ssse3")]] void Unpacker::RunShuffled() { RunWith<CopyForm::kShuffled>(); }
+#else
+bool Unpacker::ShufflesAreFast() { return false; }
+
+void Unpacker::RunShuffled() { RunWith<CopyForm::kShuffled>(); }
+#endif
+
+template <Unpacker::CopyForm kForm>
+inline void Unpacker::RunWith() {
   if (out_ == stop_) return;
   input_.FirstFill();
   ReadTableSet();
@@ -145,7 +208,7 @@ void Unpacker::Run() {
     if (out_ >= stop_) break;
     input_.Refill();
     if (input_.cursor().next <= input_.fastEnd() && out_ <= limit_) {
-      if (audio_ ? DecodeAudio<true>() : DecodeMain<true>()) ReadTableSet();
+      if (audio_ ? DecodeAudio<true>() : DecodeMain<true, kForm>()) ReadTableSet();
       if (sink_ && out_ - emitted_ >= kEmitPiece) Emit(out_);
       continue;
     }
@@ -157,8 +220,8 @@ void Unpacker::Run() {
   // entries never share state here, so that read would change nothing.
 }
 
-template <bool kFast>
-bool Unpacker::DecodeMain() {
+template <bool kFast, Unpacker::CopyForm kForm>
+inline bool Unpacker::DecodeMain() {
   // Local copies, which the compiler can keep in registers: stores of output bytes could
   // alias any member.
   BitCursor bits = input_.cursor();
@@ -217,7 +280,7 @@ bool Unpacker::DecodeMain() {
     bits.Load();
     next = main_.Look(bits);
     history.Remember(length, distance);
-    out = Copy<kFast>(out, floor, length, distance);
+    out = Copy<kFast, kForm>(out, floor, length, distance);
   } while (kFast && bits.next <= inputEnd && out <= limit);
   input_.cursor() = bits;
   history_ = history;
@@ -330,7 +393,7 @@ stop:
   return newTables;
 }
 
-template <bool kFast>
+template <bool kFast, Unpacker::CopyForm kForm>
 std::uint8_t* Unpacker::Copy(std::uint8_t* out, const std::uint8_t* floor, std::uint32_t length,
                              std::uint32_t distance) const {
   const std::uint32_t back = ((distance - 1) & kWindowMask) + 1;
@@ -341,6 +404,10 @@ std::uint8_t* Unpacker::Copy(std::uint8_t* out, const std::uint8_t* floor, std::
     const auto zeros = std::min<std::size_t>(length, back - (out - floor));
     std::memset(out, 0, zeros);
     for (std::size_t i = zeros; i < length; ++i) out[i] = floor[i - zeros];
+    return end;
+  }
+  if constexpr (kFast && kForm == CopyForm::kShuffled) {
+    CopyShuffled(out, end, back);
     return end;
   }
   const std::uint8_t* from = out - back;
@@ -369,6 +436,38 @@ std::uint8_t* Unpacker::Copy(std::uint8_t* out, const std::uint8_t* floor, std::
     for (; out < end; ++out, ++from) *out = *from;
   }
   return end;
+}
+
+// The first 16 bytes are one shuffle of the 16 from the source, which repeats a source nearer
+// than that; they may run past the end into space not yet decoded.
+[[gnu::always_inline]] inline void Unpacker::CopyShuffled(std::uint8_t* out,
+                                                          const std::uint8_t* end,
+                                                          std::uint32_t back) {
+  const std::uint8_t* from = out - back;
+  Bytes16 bytes;
+  Bytes16 mask;
+  std::memcpy(&bytes, from, 16);
+  std::memcpy(&mask, kRepeatMasks[std::min<std::uint32_t>(back, 16)].data(), 16);
+  const Bytes16 copied = Shuffle(bytes, mask);
+  std::memcpy(out, &copied, 16);
+  if (end - out <= 16) [[likely]]
+    return;
+  out += 16;
+  if (back >= 16) {
+    from += 16;
+    do {
+      std::memcpy(out, from, 16);
+      out += 16;
+      from += 16;
+    } while (out < end);
+    return;
+  }
+  from = out - kWholePeriods[back];
+  do {
+    std::memcpy(out, from, 8);
+    out += 8;
+    from += 8;
+  } while (out < end);
 }
 
 // Hands the decoded bytes to the sink and keeps the last window's worth before the next ones.
@@ -476,14 +575,14 @@ std::uint32_t UnpackLimit(std::uint32_t packedSize, std::uint32_t unpackedSize) 
 }
 
 std::uint32_t UnpackEntry(PackedInput& input, std::uint8_t* destination, std::uint32_t packedSize,
-                          std::uint32_t unpackedSize) {
+                          std::uint32_t unpackedSize, MatchCopies copies) {
   // The decoder's tables are large; keep them off the stack.
-  auto unpacker = std::make_unique<Unpacker>(input, packedSize);
+  auto unpacker = std::make_unique<Unpacker>(input, packedSize, copies);
   return unpacker->DecodeInto(destination, UnpackLimit(packedSize, unpackedSize));
 }
 
 std::uint32_t UnpackEntry(PackedInput& input, ByteSink& sink, std::uint32_t packedSize,
-                          std::uint32_t unpackedSize) {
-  auto unpacker = std::make_unique<Unpacker>(input, packedSize);
+                          std::uint32_t unpackedSize, MatchCopies copies) {
+  auto unpacker = std::make_unique<Unpacker>(input, packedSize, copies);
   return unpacker->DecodeTo(sink, UnpackLimit(packedSize, unpackedSize));
 }

@@ -48,7 +48,8 @@ std::vector<PackedEntry> LoadPackedEntries(const std::string& path) {
   return entries;
 }
 
-void DecodeAll(benchmark::State& state, const std::vector<PackedEntry>& entries) {
+void DecodeAll(benchmark::State& state, const std::vector<PackedEntry>& entries,
+               MatchCopies copies) {
   std::vector<std::uint8_t> out;
   std::int64_t produced = 0;
   for (auto _ : state) {
@@ -56,7 +57,7 @@ void DecodeAll(benchmark::State& state, const std::vector<PackedEntry>& entries)
       out.resize(entry.unpackedSize);
       MemoryInput input(entry.packed);
       UnpackEntry(input, out.data(), static_cast<std::uint32_t>(entry.packed.size()),
-                  entry.unpackedSize);
+                  entry.unpackedSize, copies);
       benchmark::DoNotOptimize(out.data());
       produced += entry.unpackedSize;
     }
@@ -94,8 +95,13 @@ int main(int argc, char** argv) {
       const std::string name = path.substr(path.rfind('/') + 1);
       benchmark::RegisterBenchmark(("UnpackEntry/" + name).c_str(), [entries](
                                                                         benchmark::State& state) {
-        DecodeAll(state, entries);
+        DecodeAll(state, entries, MatchCopies::kFastest);
       })->Unit(benchmark::kMillisecond);
+      // The copies every processor runs well, beside the fastest this one has.
+      benchmark::RegisterBenchmark(
+          ("UnpackEntryInPieces/" + name).c_str(),
+          [entries](benchmark::State& state) { DecodeAll(state, entries, MatchCopies::kPieces); })
+          ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("libdeflate/" + name).c_str(), [entries = std::move(entries)](
                                                                        benchmark::State& state) {
         InflateAll(state, entries);

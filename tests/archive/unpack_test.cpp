@@ -261,6 +261,54 @@ TEST(UnpackEntry, AudioBlocksOfEveryChannelCountFollowTheFormat) {
   EXPECT_TRUE(sink.bytes_ == expected);
 }
 
+// The index of the last slot whose base is at most value.
+template <std::size_t kSize>
+int SlotOf(const std::array<std::uint32_t, kSize>& bases, std::uint32_t value) {
+  return static_cast<int>(std::upper_bound(bases.begin(), bases.end(), value) - bases.begin()) - 1;
+}
+
+TEST(UnpackEntry, EveryCopyFormRepeatsNearAndFarSourcesAlike) {
+  // New-distance matches of every distance up to 40 and a few beyond, each at lengths around
+  // the copies' pieces of 8 and 16, after 64 different literals.
+  std::vector<int> mainSymbols, distanceSymbols;
+  for (int c = 0; c < 64; ++c) mainSymbols.push_back('!' + c);
+  for (int k = 0; k < 28; ++k) mainSymbols.push_back(kFirstMatch + k);
+  for (int d = 0; d < 16; ++d) distanceSymbols.push_back(d);
+  Method20Stream stream;
+  stream.MainTables(mainSymbols, distanceSymbols, {0});
+  std::vector<std::uint8_t> expected;
+  for (int c = 0; c < 64; ++c) {
+    stream.Main('!' + c);
+    expected.push_back(static_cast<std::uint8_t>('!' + c));
+  }
+  std::vector<std::uint32_t> distances(40);
+  std::iota(distances.begin(), distances.end(), 1u);
+  distances.insert(distances.end(), {63, 64, 100, 200});
+  for (const std::uint32_t distance : distances) {
+    for (const std::uint32_t length : {3u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 33u, 100u, 257u}) {
+      const int slot = SlotOf(kLengthBase, length - 3);
+      stream.Main(kFirstMatch + slot);
+      stream.Bits(length - 3 - kLengthBase[slot], kLengthBits[slot]);
+      const int d = SlotOf(kDistanceBase, distance - 1);
+      stream.Distance(d);
+      stream.Bits(distance - 1 - kDistanceBase[d], kDistanceBits[d]);
+      for (std::uint32_t i = 0; i < length; ++i)
+        expected.push_back(expected[expected.size() - distance]);
+    }
+  }
+  const auto packed = stream.Bytes();
+  const auto size = static_cast<std::uint32_t>(expected.size());
+  for (const MatchCopies copies : {MatchCopies::kFastest, MatchCopies::kPieces}) {
+    std::vector<std::uint8_t> out(size + 64, kUntouched);
+    MemoryInput input(packed);
+    EXPECT_EQ(
+        UnpackEntry(input, out.data(), static_cast<std::uint32_t>(packed.size()), size, copies),
+        size);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    EXPECT_TRUE(std::all_of(out.begin() + size, out.end(), [](auto b) { return b == kUntouched; }));
+  }
+}
+
 TEST(UnpackEntry, PrematureEndStopsAndLeavesTheRestAsItWas) {
   Method20Stream stream;
   stream.MainTables({'a', 'b'}, {0}, {0});
