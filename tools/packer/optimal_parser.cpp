@@ -90,6 +90,7 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
         if (shortDistance != 0 && room >= 2) {
           relax(prices.ShortMatch(shortDistance), {shortDistance, 2, TokenKind::kShortMatch, 0});
         }
+        if (a >= kMatchArrivals) continue;
         std::uint32_t covered = kMinMatch - 1;
         for (const Match& match : matches) {
           const std::uint32_t distance = match.distance;
