@@ -18,7 +18,6 @@ OptimalParser::OptimalParser(std::span<const std::uint8_t> data, std::uint32_t n
 
 void OptimalParser::Offer(Node& target, std::uint32_t cost, const LzToken& token, std::uint8_t from,
                           const CopyHistory& before) const {
-  if (target.count == kArrivals && cost >= target.arrivals[kArrivals - 1].cost) return;
   CopyHistory history = before;
   history.Apply(token);
   // A path that meets the same history here is only worth keeping if it is cheaper.
@@ -58,8 +57,11 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
         const CopyHistory& past = arrival.history;
         auto relax = [&](std::uint32_t price, const LzToken& token) {
           longest = std::max<std::uint32_t>(longest, token.length);
-          Offer(nodes_[position - start + token.length], arrival.cost + price, token,
-                static_cast<std::uint8_t>(a), past);
+          Node& target = nodes_[position - start + token.length];
+          const std::uint32_t cost = arrival.cost + price;
+          // Most steps lose to every path kept at their end already: they cost no call.
+          if (target.count == kArrivals && cost >= target.arrivals[kArrivals - 1].cost) return;
+          Offer(target, cost, token, static_cast<std::uint8_t>(a), past);
         };
 
         relax(prices.Literal(data_[position]), LzToken{});

@@ -42,7 +42,8 @@ class OptimalParser {
     std::array<Arrival, kArrivals> arrivals;
   };
 
-  // Keeps the step into target if it is among the cheapest ways there.
+  // Keeps the step into target if it is among the cheapest ways there; target has room, or
+  // its dearest path costs more.
   void Offer(Node& target, std::uint32_t cost, const LzToken& token, std::uint8_t from,
              const CopyHistory& before) const;
 
