@@ -25,7 +25,7 @@ class OptimalParser {
 
  private:
   // Paths kept per position: more find a little more, at a cost in time that grows with them.
-  static constexpr int kArrivals = 4;
+  static constexpr int kArrivals = 5;
   // New matches are followed from only the cheapest few: a dearer path rarely pays for a new
   // distance, while its old distances and repeat are what it was kept for.
   static constexpr int kMatchArrivals = 2;
