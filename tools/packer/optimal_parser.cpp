@@ -47,12 +47,18 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
     nodes_[0].count = 1;
     nodes_[0].arrivals[0] = {0, LzToken{}, 0, history};
 
+    // Weighing every length from every path inside long copies would take most of the time on
+    // long runs, yet some cheaper splits of a run start inside it (most on runs of one byte):
+    // there the cheapest paths go on, with copies at full length only.
+    std::uint32_t insideUntil = 0;
     for (std::uint32_t position = start; position < limit; ++position) {
       const Node& node = nodes_[position - start];
+      const bool inside = position < insideUntil;
+      const int paths = inside ? std::min(node.count, kInsideArrivals) : node.count;
       const std::uint32_t room = limit - position;
       const auto matches = cache.At(position);
       std::uint32_t longest = 0;  // the longest copy offered from here
-      for (int a = 0; a < node.count; ++a) {
+      for (int a = 0; a < paths; ++a) {
         const Arrival& arrival = node.arrivals[a];
         const CopyHistory& past = arrival.history;
         auto relax = [&](std::uint32_t price, const LzToken& token) {
@@ -82,7 +88,8 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
                                         TokenKind::kRepeatLast, 0});
           }
           const std::uint32_t top = std::min(length, MaxOldLength(distance));
-          for (std::uint32_t l = kMinOldLength + OldDistanceBonus(distance); l <= top; ++l) {
+          const std::uint32_t shortest = kMinOldLength + OldDistanceBonus(distance);
+          for (std::uint32_t l = inside ? std::max(shortest, top) : shortest; l <= top; ++l) {
             relax(prices.OldDistance(k, l, distance),
                   {distance, static_cast<std::uint16_t>(l), TokenKind::kOldDistance,
                    static_cast<std::uint8_t>(k)});
@@ -98,17 +105,15 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
           const std::uint32_t distance = match.distance;
           const std::uint32_t top = std::min({match.length, MaxMatchLength(distance), room});
           const std::uint32_t distancePrice = prices.MatchDistance(distance);
-          for (std::uint32_t l = std::max(covered + 1, kMinMatch + MatchBonus(distance)); l <= top;
-               ++l) {
+          const std::uint32_t shortest = std::max(covered + 1, kMinMatch + MatchBonus(distance));
+          for (std::uint32_t l = inside ? std::max(shortest, top) : shortest; l <= top; ++l) {
             relax(prices.MatchLength(l, distance) + distancePrice,
                   {distance, static_cast<std::uint16_t>(l), TokenKind::kMatch, 0});
           }
           covered = std::max(covered, top);
         }
       }
-      // Paths through the inside of a long copy are not followed: on long runs that would
-      // weigh every length at every position. Paths over it still are.
-      if (longest >= niceLength_) position += longest - 1;
+      if (longest >= niceLength_) insideUntil = std::max(insideUntil, position + longest);
     }
 
     // Walk the cheapest path back from the stretch's end.
