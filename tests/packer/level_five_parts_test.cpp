@@ -2,6 +2,7 @@
 // optimal parser reaches for on long runs, and the codes the writer chooses with their tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -53,9 +54,10 @@ TEST(BlockSplitter, CutsWhereTheStatisticsChangeAndNowhereElse) {
   }
 }
 
-// A run far longer than any copy: after one full-length copy, each further stretch of it is
-// the same copy again, which the one-symbol repeat-last code says most cheaply, even though the
-// old-distance codes cannot reach that length.
+// A run far longer than any copy: after one long copy, each further stretch of it is the same
+// copy again, which the one-symbol repeat-last code says most cheaply, even though the
+// old-distance codes cannot reach that length. The copy's length is the one whose repeats leave
+// the least over.
 TEST(OptimalParser, RepeatsALongCopyWithTheRepeatLastCode) {
   std::vector<std::uint8_t> data(1, 'x');
   data.resize(5000, 0);
@@ -67,17 +69,24 @@ TEST(OptimalParser, RepeatsALongCopyWithTheRepeatLastCode) {
   std::vector<LzToken> tokens;
   parser.Parse(cache, 0, static_cast<std::uint32_t>(data.size()), PriceModel::Initial(), history,
                tokens);
+  const auto first = std::find_if(tokens.begin(), tokens.end(), [](const LzToken& token) {
+    return token.kind == TokenKind::kMatch;
+  });
+  ASSERT_NE(first, tokens.end());
+  const std::uint32_t copy = first->length;
   std::size_t repeats = 0, covered = 0;
   for (const LzToken& token : tokens) {
     if (token.kind == TokenKind::kRepeatLast) {
       ++repeats;
-      EXPECT_EQ(token.length, 258u);
+      EXPECT_EQ(token.length, copy);
     }
     covered += token.length;
   }
   EXPECT_EQ(covered, data.size());
+  EXPECT_GE(copy, 200u);
   EXPECT_GE(repeats, 15u);
-  EXPECT_LE(tokens.size(), 22u);
+  // Literals, the copy, its repeats, and the rest of the run in one step.
+  EXPECT_LE(tokens.size(), repeats + 4);
 }
 
 // Symbol bits under the lengths plus the set's bits as the writer would send it next.

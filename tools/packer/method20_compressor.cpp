@@ -27,8 +27,9 @@ constexpr std::size_t kOptimalPieceTokens = 64;
 constexpr MatchFinder::Settings kOptimalFinder = {256, 258, 3, 20, 20};
 // Rounds of parsing every block under its own statistics and cutting the chunk anew, and
 // rounds of parsing one block again under the statistics of its last parse. Both stop early
-// once a round saves nothing; more rounds rarely save more.
-constexpr int kSplitRounds = 2;
+// once a round saves nothing. Later rounds still save a few bits each, at the cost of a whole
+// parse each; a third round of cuts saves more for its time than a third parse of a block.
+constexpr int kSplitRounds = 3;
 constexpr int kBlockRounds = 2;
 constexpr std::size_t kLookAheadBits = 16;
 // Level 5's share of the work that goes into its first, lazy parse.

@@ -18,7 +18,6 @@ OptimalParser::OptimalParser(std::span<const std::uint8_t> data, std::uint32_t n
 
 void OptimalParser::Offer(Node& target, std::uint32_t cost, const LzToken& token, std::uint8_t from,
                           const CopyHistory& before) const {
-  if (target.count == kArrivals && cost >= target.arrivals[kArrivals - 1].cost) return;
   CopyHistory history = before;
   history.Apply(token);
   // A path that meets the same history here is only worth keeping if it is cheaper.
@@ -48,18 +47,27 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
     nodes_[0].count = 1;
     nodes_[0].arrivals[0] = {0, LzToken{}, 0, history};
 
+    // Weighing every length from every path inside long copies would take most of the time on
+    // long runs, yet some cheaper splits of a run start inside it (most on runs of one byte):
+    // there the cheapest paths go on, with copies at full length only.
+    std::uint32_t insideUntil = 0;
     for (std::uint32_t position = start; position < limit; ++position) {
       const Node& node = nodes_[position - start];
+      const bool inside = position < insideUntil;
+      const int paths = inside ? std::min(node.count, kInsideArrivals) : node.count;
       const std::uint32_t room = limit - position;
       const auto matches = cache.At(position);
       std::uint32_t longest = 0;  // the longest copy offered from here
-      for (int a = 0; a < node.count; ++a) {
+      for (int a = 0; a < paths; ++a) {
         const Arrival& arrival = node.arrivals[a];
         const CopyHistory& past = arrival.history;
         auto relax = [&](std::uint32_t price, const LzToken& token) {
           longest = std::max<std::uint32_t>(longest, token.length);
-          Offer(nodes_[position - start + token.length], arrival.cost + price, token,
-                static_cast<std::uint8_t>(a), past);
+          Node& target = nodes_[position - start + token.length];
+          const std::uint32_t cost = arrival.cost + price;
+          // Most steps lose to every path kept at their end already: they cost no call.
+          if (target.count == kArrivals && cost >= target.arrivals[kArrivals - 1].cost) return;
+          Offer(target, cost, token, static_cast<std::uint8_t>(a), past);
         };
 
         relax(prices.Literal(data_[position]), LzToken{});
@@ -80,7 +88,8 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
                                         TokenKind::kRepeatLast, 0});
           }
           const std::uint32_t top = std::min(length, MaxOldLength(distance));
-          for (std::uint32_t l = kMinOldLength + OldDistanceBonus(distance); l <= top; ++l) {
+          const std::uint32_t shortest = kMinOldLength + OldDistanceBonus(distance);
+          for (std::uint32_t l = inside ? std::max(shortest, top) : shortest; l <= top; ++l) {
             relax(prices.OldDistance(k, l, distance),
                   {distance, static_cast<std::uint16_t>(l), TokenKind::kOldDistance,
                    static_cast<std::uint8_t>(k)});
@@ -90,22 +99,21 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
         if (shortDistance != 0 && room >= 2) {
           relax(prices.ShortMatch(shortDistance), {shortDistance, 2, TokenKind::kShortMatch, 0});
         }
+        if (a >= kMatchArrivals) continue;
         std::uint32_t covered = kMinMatch - 1;
         for (const Match& match : matches) {
           const std::uint32_t distance = match.distance;
           const std::uint32_t top = std::min({match.length, MaxMatchLength(distance), room});
           const std::uint32_t distancePrice = prices.MatchDistance(distance);
-          for (std::uint32_t l = std::max(covered + 1, kMinMatch + MatchBonus(distance)); l <= top;
-               ++l) {
+          const std::uint32_t shortest = std::max(covered + 1, kMinMatch + MatchBonus(distance));
+          for (std::uint32_t l = inside ? std::max(shortest, top) : shortest; l <= top; ++l) {
             relax(prices.MatchLength(l, distance) + distancePrice,
                   {distance, static_cast<std::uint16_t>(l), TokenKind::kMatch, 0});
           }
           covered = std::max(covered, top);
         }
       }
-      // Paths through the inside of a long copy are not followed: on long runs that would
-      // weigh every length at every position. Paths over it still are.
-      if (longest >= niceLength_) position += longest - 1;
+      if (longest >= niceLength_) insideUntil = std::max(insideUntil, position + longest);
     }
 
     // Walk the cheapest path back from the stretch's end.

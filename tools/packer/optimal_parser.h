@@ -14,7 +14,8 @@
 // that reach it with different copy histories, so that old-distance and repeat codes are priced
 // with the history they would really meet, and a path that is dearer up to here but leaves a
 // useful distance behind ("match, literal, the same distance again") is still followed. The
-// positions inside a copy of niceLength or more are not searched.
+// positions inside a copy of niceLength or more are followed from fewer paths, with whole
+// copies only.
 class OptimalParser {
  public:
   OptimalParser(std::span<const std::uint8_t> data, std::uint32_t niceLength);
@@ -25,7 +26,12 @@ class OptimalParser {
 
  private:
   // Paths kept per position: more find a little more, at a cost in time that grows with them.
-  static constexpr int kArrivals = 4;
+  static constexpr int kArrivals = 5;
+  // New matches are followed from only the cheapest few: a dearer path rarely pays for a new
+  // distance, while its old distances and repeat are what it was kept for.
+  static constexpr int kMatchArrivals = 2;
+  // Paths followed from a position inside a long copy.
+  static constexpr int kInsideArrivals = 2;
 
   struct Arrival {
     std::uint32_t cost;
@@ -39,7 +45,8 @@ class OptimalParser {
     std::array<Arrival, kArrivals> arrivals;
   };
 
-  // Keeps the step into target if it is among the cheapest ways there.
+  // Keeps the step into target if it is among the cheapest ways there; target has room, or
+  // its dearest path costs more.
   void Offer(Node& target, std::uint32_t cost, const LzToken& token, std::uint8_t from,
              const CopyHistory& before) const;
 
