@@ -25,24 +25,25 @@ struct Steps {
 };
 
 // The cheapest run coding of lengths under the given bit-length prices (bits per symbol), by
-// dynamic programming from the end.
+// dynamic programming from the end; the steps themselves only when asked for. Works in fixed
+// buffers: the quick prices of nearby sets call it thousands of times a block.
 Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8_t> base,
-               const std::array<int, kBitLengthSymbols>& price) {
+               const std::array<int, kBitLengthSymbols>& price, bool withSteps) {
   const std::size_t n = lengths.size();
   // equal[i]: how many lengths from i on equal lengths[i].
-  std::vector<std::size_t> equal(n + 1, 0);
-  for (std::size_t i = n; i-- > 0;) {
-    equal[i] = i + 1 < n && lengths[i + 1] == lengths[i] ? equal[i + 1] + 1 : 1;
-  }
+  std::array<std::uint16_t, kAllLengths + 1> equal;
+  std::array<std::uint32_t, kAllLengths + 1> cost;
+  std::array<Step, kAllLengths> choice;
+  std::array<std::uint16_t, kAllLengths> advance;
+  cost[n] = 0;
   constexpr std::size_t kLongestRun = 138;
-  std::vector<std::uint32_t> cost(n + 1, 0);
-  std::vector<Step> choice(n);
-  std::vector<std::size_t> advance(n, 1);
   // The cheapest end of a long run of zeros within the stretch of zeros that ends at zerosEnd,
   // kept as i moves down the stretch: every end costs the same code.
   std::size_t zerosEnd = n + 1, cheapestEnd = 0;
   for (std::size_t i = n; i-- > 0;) {
-    const std::size_t same = std::min(equal[i], kLongestRun);
+    equal[i] = static_cast<std::uint16_t>(
+        i + 1 < n && lengths[i + 1] == lengths[i] ? equal[i + 1] + 1 : 1);
+    const std::size_t same = std::min<std::size_t>(equal[i], kLongestRun);
     const auto plain = static_cast<std::uint8_t>((lengths[i] - base[i]) & 0xF);
     cost[i] = static_cast<std::uint32_t>(price[plain]) + cost[i + 1];
     choice[i] = {plain, 0, 0};
@@ -53,7 +54,7 @@ Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8
       if (c < cost[i]) {
         cost[i] = c;
         choice[i] = step;
-        advance[i] = run;
+        advance[i] = static_cast<std::uint16_t>(run);
       }
     };
     if (lengths[i] == 0) {
@@ -85,6 +86,7 @@ Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8
   }
   Steps result;
   result.bits = cost[0];
+  if (!withSteps) return result;
   for (std::size_t i = 0; i < n; i += advance[i]) {
     result.steps.push_back(choice[i]);
     ++result.frequencies[choice[i].symbol];
@@ -116,7 +118,7 @@ TableSetWriter::Plan TableSetWriter::Best(Header header,
     for (int round = 0; round < 2; ++round) {
       Plan plan;
       plan.delta = delta;
-      plan.runs = CodeRuns(lengths, base.first(lengths.size()), price);
+      plan.runs = CodeRuns(lengths, base.first(lengths.size()), price, true);
       plan.bitLengths = BuildCodeLengths(plan.runs.frequencies, kMaxCodeLength);
       plan.bits = headerBits;
       for (const Step& step : plan.runs.steps) {
@@ -143,7 +145,7 @@ std::function<std::size_t(std::span<const std::uint8_t>)> TableSetWriter::Nearby
       plan.delta ? std::span<const std::uint8_t>(previous_) : std::span<const std::uint8_t>(kZeros);
   const std::size_t headerBits = 2 + (header.audio ? 2 : 0) + kBitLengthSymbols * kFieldBits;
   return [=](std::span<const std::uint8_t> nearby) {
-    return headerBits + CodeRuns(nearby, base.first(nearby.size()), price).bits;
+    return headerBits + CodeRuns(nearby, base.first(nearby.size()), price, false).bits;
   };
 }
 
