@@ -94,6 +94,16 @@ Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8
   return result;
 }
 
+// Bits per bit-length symbol under a bit-length code; symbols it leaves out as dear as the
+// longest code.
+std::array<int, kBitLengthSymbols> PricesOf(std::span<const std::uint8_t> bitLengths) {
+  std::array<int, kBitLengthSymbols> price;
+  for (int s = 0; s < kBitLengthSymbols; ++s) {
+    price[s] = bitLengths[s] != 0 ? bitLengths[s] : kMaxCodeLength;
+  }
+  return price;
+}
+
 }  // namespace
 
 struct TableSetWriter::Plan {
@@ -124,9 +134,7 @@ TableSetWriter::Plan TableSetWriter::Best(Header header,
       for (const Step& step : plan.runs.steps) {
         plan.bits += plan.bitLengths[step.symbol] + step.extraBits;
       }
-      for (int s = 0; s < kBitLengthSymbols; ++s) {
-        price[s] = plan.bitLengths[s] != 0 ? plan.bitLengths[s] : kMaxCodeLength;
-      }
+      price = PricesOf(plan.bitLengths);
       if (plan.bits < best.bits) best = std::move(plan);
     }
   }
@@ -137,16 +145,18 @@ std::function<std::size_t(std::span<const std::uint8_t>)> TableSetWriter::Nearby
     Header header, std::span<const std::uint8_t> lengths) const {
   static constexpr std::array<std::uint8_t, kAllLengths> kZeros{};
   const Plan plan = Best(header, lengths);
-  std::array<int, kBitLengthSymbols> price;
-  for (int s = 0; s < kBitLengthSymbols; ++s) {
-    price[s] = plan.bitLengths[s] != 0 ? plan.bitLengths[s] : kMaxCodeLength;
-  }
+  const std::array<int, kBitLengthSymbols> price = PricesOf(plan.bitLengths);
   const std::span<const std::uint8_t> base =
       plan.delta ? std::span<const std::uint8_t>(previous_) : std::span<const std::uint8_t>(kZeros);
   const std::size_t headerBits = 2 + (header.audio ? 2 : 0) + kBitLengthSymbols * kFieldBits;
   return [=](std::span<const std::uint8_t> nearby) {
     return headerBits + CodeRuns(nearby, base.first(nearby.size()), price, false).bits;
   };
+}
+
+std::array<int, kBitLengthSymbols> TableSetWriter::BitLengthPrices(
+    Header header, std::span<const std::uint8_t> lengths) const {
+  return PricesOf(Best(header, lengths).bitLengths);
 }
 
 std::size_t TableSetWriter::Cost(Header header, std::span<const std::uint8_t> lengths) const {

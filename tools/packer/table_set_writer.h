@@ -27,6 +27,9 @@ class TableSetWriter {
   // code that Cost chose for lengths, which sending the set could only better.
   std::function<std::size_t(std::span<const std::uint8_t>)> NearbyPricer(
       Header header, std::span<const std::uint8_t> lengths) const;
+  // The bits of each bit-length symbol under the bit-length code Cost chose for lengths.
+  std::array<int, method20::kBitLengthSymbols> BitLengthPrices(
+      Header header, std::span<const std::uint8_t> lengths) const;
   // Writes the set and remembers its lengths for the next one. Returns true when it was sent as
   // differences.
   bool Write(BitWriter& out, Header header, std::span<const std::uint8_t> lengths);
