@@ -102,28 +102,67 @@ LzStatistics Between(const LzStatistics& before, const LzStatistics& after) {
   return between;
 }
 
+// The two blocks on either side of a cut that moves on a token at a time.
+class MovingCut {
+ public:
+  MovingCut(std::span<const LzToken> tokens, std::span<const std::uint8_t> data,
+            std::span<const std::uint32_t> starts, std::size_t from, std::size_t at, std::size_t to)
+      : tokens_(tokens), data_(data), starts_(starts), at_(at) {
+    left_.AddTokens(tokens.subspan(from, at - from), data, starts[from]);
+    right_.AddTokens(tokens.subspan(at, to - at), data, starts[at]);
+  }
+
+  void MoveTo(std::size_t at) {
+    for (; at_ < at; ++at_) {
+      const TokenCodes codes = CodesOf(tokens_[at_], data_[starts_[at_]]);
+      left_.Add(codes);
+      right_.Remove(codes);
+    }
+  }
+  std::uint64_t bits() const { return BlockBits(left_) + BlockBits(right_); }
+  std::uint64_t mergedBits() const {
+    LzStatistics both = left_;
+    both.Add(right_);
+    return BlockBits(both);
+  }
+
+ private:
+  std::span<const LzToken> tokens_;
+  std::span<const std::uint8_t> data_;
+  std::span<const std::uint32_t> starts_;
+  std::size_t at_;
+  LzStatistics left_, right_;
+};
+
+// Cuts are tried this many tokens apart first, then at every token around the best of those.
+constexpr std::size_t kCoarseStep = 8;
+
 // Where the cut between the blocks of tokens [from, cut) and [cut, to) leaves the fewest bits,
-// within reach tokens of it: to when a single block costs no more than the best two.
-std::size_t MovedCut(std::span<const TokenCodes> codes, std::size_t from, std::size_t cut,
+// within reach tokens of it: to when a single block costs no more than the best two. Token i
+// covers bytes from starts[i].
+std::size_t MovedCut(std::span<const LzToken> tokens, std::span<const std::uint8_t> data,
+                     std::span<const std::uint32_t> starts, std::size_t from, std::size_t cut,
                      std::size_t to, std::size_t reach) {
   const std::size_t low = std::max(from + 1, cut > reach ? cut - reach : 0);
   const std::size_t high = std::min(to - 1, cut + reach);
-  LzStatistics left, right;
-  for (std::size_t i = from; i < low; ++i) left.Add(codes[i]);
-  for (std::size_t i = low; i < to; ++i) right.Add(codes[i]);
-  LzStatistics both = left;
-  both.Add(right);
-  std::uint64_t best = BlockBits(both);
+  const std::size_t first = cut - (cut - low) / kCoarseStep * kCoarseStep;
+  MovingCut coarse(tokens, data, starts, from, first, to);
+  std::uint64_t best = coarse.mergedBits();
   std::size_t moved = to;
-  for (std::size_t at = low; at <= high; ++at) {
-    const std::uint64_t two = BlockBits(left) + BlockBits(right);
-    if (two < best) {
-      best = two;
+  auto consider = [&](MovingCut& moving, std::size_t at) {
+    moving.MoveTo(at);
+    const std::uint64_t bits = moving.bits();
+    if (bits < best) {
+      best = bits;
       moved = at;
     }
-    left.Add(codes[at]);
-    right.Remove(codes[at]);
-  }
+  };
+  for (std::size_t at = first; at <= high; at += kCoarseStep) consider(coarse, at);
+  const std::size_t centre = moved == to ? cut : moved;
+  const std::size_t fineLow = std::max(low, centre > kCoarseStep ? centre - kCoarseStep + 1 : 0);
+  const std::size_t fineHigh = std::min(high, centre + kCoarseStep - 1);
+  MovingCut fine(tokens, data, starts, from, fineLow, to);
+  for (std::size_t at = fineLow; at <= fineHigh; ++at) consider(fine, at);
   return moved;
 }
 
@@ -133,20 +172,17 @@ std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> toke
                                                    std::span<const std::uint8_t> data,
                                                    std::uint32_t begin, std::size_t pieceTokens) {
   if (tokens.empty()) return {};
-  // Token i covers bytes from starts[i] and has codes[i]; piece p begins at token p * pieceTokens
-  // and prefix[p] counts all the tokens before it.
+  // Token i covers bytes from starts[i]; piece p begins at token p * pieceTokens and prefix[p]
+  // counts all the tokens before it.
   std::vector<std::uint32_t> starts;
-  std::vector<TokenCodes> codes;
   std::vector<LzStatistics> prefix;
   starts.reserve(tokens.size() + 1);
-  codes.reserve(tokens.size());
   LzStatistics running;
   std::uint32_t position = begin;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (i % pieceTokens == 0) prefix.push_back(running);
     starts.push_back(position);
-    codes.push_back(CodesOf(tokens[i], data[position]));
-    running.Add(codes.back());
+    running.Add(CodesOf(tokens[i], data[position]));
     position += tokens[i].length;
   }
   starts.push_back(position);
@@ -196,7 +232,7 @@ std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> toke
   for (const std::size_t end : ends) cuts.push_back(firstOf(end));
   std::vector<std::size_t> kept = {0};
   for (std::size_t c = 1; c + 1 < cuts.size(); ++c) {
-    kept.push_back(MovedCut(codes, kept.back(), cuts[c], cuts[c + 1], pieceTokens));
+    kept.push_back(MovedCut(tokens, data, starts, kept.back(), cuts[c], cuts[c + 1], pieceTokens));
     if (kept.back() == cuts[c + 1]) kept.pop_back();
   }
   kept.push_back(tokens.size());
