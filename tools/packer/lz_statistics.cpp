@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 
 using namespace method20;
 
@@ -134,103 +133,6 @@ std::vector<Candidate> CandidatesFor(std::span<const std::uint32_t> counts,
     if (!known) candidates.push_back(std::move(candidate));
   }
   return candidates;
-}
-
-constexpr std::size_t kLongestSegment = 24;
-constexpr int kBisections = 24;
-
-// Lengths for one table's used symbols (its unused ones keep 0) for the fewest bits of symbols
-// and of the runs that send them under the given bit-length prices, the code complete. The
-// lengths come in segments of equal ones, each costing its first length plain and the rest in
-// repeats of the previous; a price per unit of code space, found by bisection, holds the code
-// within its space, and the room it leaves is filled by shortening the longest codes.
-std::vector<std::uint8_t> RunFriendlyLengths(std::span<const std::uint32_t> counts,
-                                             const std::array<int, kBitLengthSymbols>& price) {
-  const std::size_t n = counts.size();
-  std::size_t used = 0;
-  for (const std::uint32_t count : counts) used += count != 0 ? 1 : 0;
-  if (used <= 2) return BuildCodeLengths(counts, kMaxCodeLength);
-  // runBits[v][k]: k equal lengths v after a different one.
-  std::array<std::array<std::uint32_t, kLongestSegment + 1>, kMaxCodeLength + 1> runBits{};
-  for (int v = 1; v <= kMaxCodeLength; ++v) {
-    for (std::size_t k = 1; k <= kLongestSegment; ++k) {
-      std::uint32_t bits = runBits[v][k - 1] + static_cast<std::uint32_t>(price[v]);
-      for (std::size_t r = 3; r <= 6 && r < k; ++r) {
-        bits = std::min(bits,
-                        runBits[v][k - r] + static_cast<std::uint32_t>(price[kRepeatPrevious] + 2));
-      }
-      runBits[v][k] = bits;
-    }
-  }
-  std::vector<std::uint64_t> prefix(n + 1, 0);
-  for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + counts[i];
-  constexpr std::uint32_t kSpace = 1u << kMaxCodeLength;
-  std::vector<double> cost(n + 1);
-  std::vector<std::uint8_t> value(n + 1);
-  std::vector<std::size_t> from(n + 1);
-  std::vector<std::uint8_t> lengths(n);
-  auto solve = [&](double spacePrice) {
-    cost[0] = 0;
-    for (std::size_t i = 1; i <= n; ++i) cost[i] = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (counts[i] == 0) {
-        if (cost[i] < cost[i + 1]) {
-          cost[i + 1] = cost[i];
-          value[i + 1] = 0;
-          from[i + 1] = i;
-        }
-        continue;
-      }
-      for (std::size_t k = 1; k <= kLongestSegment && i + k <= n && counts[i + k - 1] != 0; ++k) {
-        const double symbols = static_cast<double>(prefix[i + k] - prefix[i]);
-        for (int v = 1; v <= kMaxCodeLength; ++v) {
-          const double c = cost[i] + runBits[v][k] + symbols * v +
-                           spacePrice * static_cast<double>(k * (kSpace >> v));
-          if (c < cost[i + k]) {
-            cost[i + k] = c;
-            value[i + k] = static_cast<std::uint8_t>(v);
-            from[i + k] = i;
-          }
-        }
-      }
-    }
-    std::uint64_t space = 0;
-    for (std::size_t end = n; end > 0; end = from[end]) {
-      for (std::size_t i = from[end]; i < end; ++i) {
-        lengths[i] = value[end];
-        if (value[end] != 0) space += kSpace >> value[end];
-      }
-    }
-    return space;
-  };
-  // The dearer the space, the longer the codes: the cheapest price that fits.
-  double low = 0, high = 1;
-  while (solve(high) > kSpace) high *= 4;
-  for (int step = 0; step < kBisections; ++step) {
-    const double middle = (low + high) / 2;
-    if (solve(middle) > kSpace) {
-      low = middle;
-    } else {
-      high = middle;
-    }
-  }
-  std::uint64_t space = solve(high);
-  // Room left: shorten the most used of the longest codes until the code is complete; the room
-  // is always a multiple of the space of the longest code.
-  while (space < kSpace) {
-    std::size_t pick = n;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (lengths[i] > 1 && (kSpace >> lengths[i]) <= kSpace - space &&
-          (pick == n || lengths[i] > lengths[pick] ||
-           (lengths[i] == lengths[pick] && counts[i] > counts[pick]))) {
-        pick = i;
-      }
-    }
-    if (pick == n) return BuildCodeLengths(counts, kMaxCodeLength);
-    space += kSpace >> lengths[pick];
-    --lengths[pick];
-  }
-  return lengths;
 }
 
 // Changes to a few lengths of one table at a time that keep the code complete and make the set,
@@ -385,17 +287,7 @@ LzCodes LzCodes::FitWithTables(const LzStatistics& statistics, const TableSetWri
   std::uint64_t symbolBits = best - tableBits(lengths);
   std::vector<std::uint8_t> bestLengths = lengths;
   for (int round = 0; round < kRefits; ++round) {
-    const auto prices = tables.BitLengthPrices({}, lengths);
-    for (int table = 0; table < 3; ++table) {
-      std::vector<std::uint8_t> trial = lengths;
-      const auto fitted = RunFriendlyLengths(counts[table], prices);
-      std::copy(fitted.begin(), fitted.end(), trial.begin() + kOffsets[table]);
-      const std::uint64_t trialSymbols = symbolBitsOf(trial);
-      if (tableBits(trial) + trialSymbols < tableBits(lengths) + symbolBits) {
-        lengths = std::move(trial);
-        symbolBits = trialSymbols;
-      }
-    }
+    if (tables.RefitForRuns({}, counts, lengths)) symbolBits = symbolBitsOf(lengths);
     symbolBits =
         ImproveTowardsRuns(counts, kOffsets, tables.NearbyPricer({}, lengths), symbolBits, lengths);
     const std::uint64_t bits = tableBits(lengths) + symbolBits;
