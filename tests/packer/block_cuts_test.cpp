@@ -1,7 +1,8 @@
 // Where the best level's blocks end and which code lengths they get: cuts that land on the very
-// token where the data changes, and lengths changed together where their table set gets cheaper.
+// token where the data changes, and lengths chosen for runs where their table set gets cheaper.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "tools/packer/block_splitter.h"
@@ -52,7 +53,7 @@ std::uint64_t BitsWithTables(const LzStatistics& statistics, const LzCodes& code
   return bits;
 }
 
-TEST(BlockCuts, LengthsChangedTogetherBeatSwapsBetweenNearNeighbours) {
+TEST(BlockCuts, LengthsChosenForRunsBeatSwapsBetweenNearNeighbours) {
   // Blocks of a few dozen symbols of small, uneven counts, where the table set is a large share
   // of the bits; beside each, what fitting and swapping lengths no more than 16 symbols apart
   // reached with the same set writer.
@@ -74,6 +75,57 @@ TEST(BlockCuts, LengthsChangedTogetherBeatSwapsBetweenNearNeighbours) {
       EXPECT_EQ(chosen.lengths[s] == 0, fitted.lengths[s] == 0) << c.seed << " symbol " << s;
     }
   }
+}
+
+TEST(BlockCuts, LengthsRefittedForRunsKeepEveryTableComplete) {
+  // One to four tables of differences of sound, as short audio blocks have: counts falling off on
+  // both sides of zero, a little uneven, none in the far tails. Refitted lengths never cost more
+  // than fitted ones, and cost less on the whole.
+  std::mt19937 random(11);
+  std::uint64_t fittedTotal = 0, refittedTotal = 0;
+  for (int tableCount = 1; tableCount <= 4; ++tableCount) {
+    std::vector<std::vector<std::uint32_t>> counts(
+        tableCount, std::vector<std::uint32_t>(method20::kAudioSymbols));
+    std::vector<std::uint8_t> lengths;
+    for (int t = 0; t < tableCount; ++t) {
+      for (int s = 0; s < 256; ++s) {
+        const double spread = 6.0 + 3 * t;
+        const double expected = 60 * std::exp(-std::min(s, 256 - s) / spread);
+        counts[t][s] = static_cast<std::uint32_t>(expected * (0.8 + 0.4 * (random() % 100) / 100));
+      }
+      counts[t][method20::kAudioNewTables] = 1;
+      const auto fitted = BuildCodeLengths(counts[t], method20::kMaxCodeLength);
+      lengths.insert(lengths.end(), fitted.begin(), fitted.end());
+    }
+    const std::vector<std::span<const std::uint32_t>> tables(counts.begin(), counts.end());
+    const TableSetWriter::Header header = {true, tableCount};
+    auto bitsOf = [&](std::span<const std::uint8_t> all) {
+      std::uint64_t bits = TableSetWriter().Cost(header, all);
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        bits += std::uint64_t{counts[i / method20::kAudioSymbols][i % method20::kAudioSymbols]} *
+                all[i];
+      }
+      return bits;
+    };
+    const std::uint64_t fittedBits = bitsOf(lengths);
+    const bool changed = TableSetWriter().RefitForRuns(header, tables, lengths);
+    EXPECT_EQ(changed, bitsOf(lengths) < fittedBits) << tableCount;
+    EXPECT_LE(bitsOf(lengths), fittedBits) << tableCount;
+    fittedTotal += fittedBits;
+    refittedTotal += bitsOf(lengths);
+    for (int t = 0; t < tableCount; ++t) {
+      double kraft = 0;
+      for (int s = 0; s < method20::kAudioSymbols; ++s) {
+        const std::uint8_t length = lengths[t * method20::kAudioSymbols + s];
+        EXPECT_EQ(length == 0, counts[t][s] == 0)
+            << tableCount << " table " << t << " symbol " << s;
+        EXPECT_LE(length, method20::kMaxCodeLength);
+        if (length != 0) kraft += std::ldexp(1.0, -length);
+      }
+      EXPECT_DOUBLE_EQ(kraft, 1.0) << tableCount << " table " << t;
+    }
+  }
+  EXPECT_LT(refittedTotal, fittedTotal);
 }
 
 }  // namespace
