@@ -104,6 +104,8 @@ std::array<int, kBitLengthSymbols> PricesOf(std::span<const std::uint8_t> bitLen
   return price;
 }
 
+// The longest segment of equal lengths the choice of lengths for runs weighs (a longer run is
+// priced as several), and the halvings of the price of code space it tries.
 constexpr std::size_t kLongestSegment = 24;
 constexpr int kBisections = 24;
 
