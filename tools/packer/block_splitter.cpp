@@ -102,31 +102,93 @@ LzStatistics Between(const LzStatistics& before, const LzStatistics& after) {
   return between;
 }
 
+// The two blocks on either side of a cut that moves on a token at a time.
+class MovingCut {
+ public:
+  MovingCut(std::span<const LzToken> tokens, std::span<const std::uint8_t> data,
+            std::span<const std::uint32_t> starts, std::size_t from, std::size_t at, std::size_t to)
+      : tokens_(tokens), data_(data), starts_(starts), at_(at) {
+    left_.AddTokens(tokens.subspan(from, at - from), data, starts[from]);
+    right_.AddTokens(tokens.subspan(at, to - at), data, starts[at]);
+  }
+
+  void MoveTo(std::size_t at) {
+    for (; at_ < at; ++at_) {
+      const TokenCodes codes = CodesOf(tokens_[at_], data_[starts_[at_]]);
+      left_.Add(codes);
+      right_.Remove(codes);
+    }
+  }
+  std::uint64_t bits() const { return BlockBits(left_) + BlockBits(right_); }
+  std::uint64_t mergedBits() const {
+    LzStatistics both = left_;
+    both.Add(right_);
+    return BlockBits(both);
+  }
+
+ private:
+  std::span<const LzToken> tokens_;
+  std::span<const std::uint8_t> data_;
+  std::span<const std::uint32_t> starts_;
+  std::size_t at_;
+  LzStatistics left_, right_;
+};
+
+// Cuts are tried this many tokens apart first, then at every token around the best of those.
+constexpr std::size_t kCoarseStep = 8;
+
+// Where the cut between the blocks of tokens [from, cut) and [cut, to) leaves the fewest bits,
+// within reach tokens of it: to when a single block costs no more than the best two. Token i
+// covers bytes from starts[i].
+std::size_t MovedCut(std::span<const LzToken> tokens, std::span<const std::uint8_t> data,
+                     std::span<const std::uint32_t> starts, std::size_t from, std::size_t cut,
+                     std::size_t to, std::size_t reach) {
+  const std::size_t low = std::max(from + 1, cut > reach ? cut - reach : 0);
+  const std::size_t high = std::min(to - 1, cut + reach);
+  const std::size_t first = cut - (cut - low) / kCoarseStep * kCoarseStep;
+  MovingCut coarse(tokens, data, starts, from, first, to);
+  std::uint64_t best = coarse.mergedBits();
+  std::size_t moved = to;
+  auto consider = [&](MovingCut& moving, std::size_t at) {
+    moving.MoveTo(at);
+    const std::uint64_t bits = moving.bits();
+    if (bits < best) {
+      best = bits;
+      moved = at;
+    }
+  };
+  for (std::size_t at = first; at <= high; at += kCoarseStep) consider(coarse, at);
+  const std::size_t centre = moved == to ? cut : moved;
+  const std::size_t fineLow = std::max(low, centre > kCoarseStep ? centre - kCoarseStep + 1 : 0);
+  const std::size_t fineHigh = std::min(high, centre + kCoarseStep - 1);
+  MovingCut fine(tokens, data, starts, from, fineLow, to);
+  for (std::size_t at = fineLow; at <= fineHigh; ++at) consider(fine, at);
+  return moved;
+}
+
 }  // namespace
 
 std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> tokens,
                                                    std::span<const std::uint8_t> data,
                                                    std::uint32_t begin, std::size_t pieceTokens) {
   if (tokens.empty()) return {};
-  // Piece i covers tokens from firsts[i] and bytes from starts[i]; prefix[i] counts all the
-  // tokens before it.
-  std::vector<std::size_t> firsts;
+  // Token i covers bytes from starts[i]; piece p begins at token p * pieceTokens and prefix[p]
+  // counts all the tokens before it.
   std::vector<std::uint32_t> starts;
   std::vector<LzStatistics> prefix;
+  starts.reserve(tokens.size() + 1);
   LzStatistics running;
   std::uint32_t position = begin;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (i % pieceTokens == 0) {
-      firsts.push_back(i);
-      starts.push_back(position);
-      prefix.push_back(running);
-    }
+    if (i % pieceTokens == 0) prefix.push_back(running);
+    starts.push_back(position);
     running.Add(CodesOf(tokens[i], data[position]));
     position += tokens[i].length;
   }
-  firsts.push_back(tokens.size());
   starts.push_back(position);
   prefix.push_back(running);
+  const std::size_t pieces = prefix.size() - 1;
+  auto firstOf = [&](std::size_t piece) { return std::min(piece * pieceTokens, tokens.size()); };
   auto bits = [&](std::size_t from, std::size_t to) {
     return BlockBits(Between(prefix[from], prefix[to]));
   };
@@ -135,7 +197,7 @@ std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> toke
   };
 
   std::vector<std::size_t> ends;  // the last piece of each block, plus one
-  std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, firsts.size() - 1}};
+  std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, pieces}};
   while (!pending.empty()) {
     const auto [from, to] = pending.back();
     pending.pop_back();
@@ -164,11 +226,19 @@ std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> toke
     }
   }
   std::sort(ends.begin(), ends.end());
+  // Then each cut moves token by token to where the two blocks beside it cost least, or goes
+  // when one block for both costs no more.
+  std::vector<std::size_t> cuts = {0};  // the first token of each block
+  for (const std::size_t end : ends) cuts.push_back(firstOf(end));
+  std::vector<std::size_t> kept = {0};
+  for (std::size_t c = 1; c + 1 < cuts.size(); ++c) {
+    kept.push_back(MovedCut(tokens, data, starts, kept.back(), cuts[c], cuts[c + 1], pieceTokens));
+    if (kept.back() == cuts[c + 1]) kept.pop_back();
+  }
+  kept.push_back(tokens.size());
   std::vector<TokenBlock> blocks;
-  std::size_t from = 0;
-  for (const std::size_t to : ends) {
-    blocks.push_back({firsts[from], firsts[to] - firsts[from], starts[from], starts[to]});
-    from = to;
+  for (std::size_t b = 0; b + 1 < kept.size(); ++b) {
+    blocks.push_back({kept[b], kept[b + 1] - kept[b], starts[kept[b]], starts[kept[b + 1]]});
   }
   return blocks;
 }

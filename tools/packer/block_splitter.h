@@ -42,7 +42,9 @@ std::uint64_t BlockBits(const LzStatistics& statistics);
 
 // Cuts a run of tokens where its statistics change: at the cut between pieces of pieceTokens
 // tokens that leaves the fewest bits in two blocks, then again inside each of them for as long
-// as a cut saves bits. Each block is priced with BlockBits.
+// as a cut saves bits; then each cut moves, token by token and up to pieceTokens either way, to
+// where the blocks beside it cost least, or goes when one block costs no more than two. Each
+// block is priced with BlockBits.
 std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> tokens,
                                                    std::span<const std::uint8_t> data,
                                                    std::uint32_t begin, std::size_t pieceTokens);

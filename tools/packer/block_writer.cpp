@@ -7,6 +7,13 @@
 
 using namespace method20;
 
+namespace {
+
+// Rounds of choosing an audio block's lengths for runs under the bit-length code of its set.
+constexpr int kAudioRefits = 3;
+
+}  // namespace
+
 void BlockWriter::Check(const LzToken& token, std::uint32_t position) const {
   const std::uint32_t d = token.distance;
   const std::uint32_t l = token.length;
@@ -96,13 +103,22 @@ void BlockWriter::WriteAudio(std::uint32_t begin, std::uint32_t end, int channel
   if (!last) ++counts[endChannel][kAudioNewTables];
 
   std::vector<std::uint8_t> lengths;
-  std::vector<PrefixCode> codes;
   for (const auto& table : counts) {
     const auto fitted = BuildCodeLengths(table, kMaxCodeLength);
     lengths.insert(lengths.end(), fitted.begin(), fitted.end());
-    codes.emplace_back(fitted);
   }
-  WriteTables({true, channels}, lengths);
+  const TableSetWriter::Header header = {true, channels};
+  if (thoroughCodes_) {
+    const std::vector<std::span<const std::uint32_t>> tables(counts.begin(), counts.end());
+    for (int round = 0; round < kAudioRefits; ++round) {
+      if (!tables_.RefitForRuns(header, tables, lengths)) break;
+    }
+  }
+  std::vector<PrefixCode> codes;
+  for (int channel = 0; channel < channels; ++channel) {
+    codes.emplace_back(std::span(lengths).subspan(channel * kAudioSymbols, kAudioSymbols));
+  }
+  WriteTables(header, lengths);
   int channel = firstChannel;
   for (const std::uint8_t delta : deltas) {
     codes[channel].Write(out_, delta);

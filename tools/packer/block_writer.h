@@ -17,7 +17,9 @@
 class BlockWriter {
  public:
   // With thoroughCodes, each normal block's codes are chosen for the fewest bits of symbols and
-  // table set together, which takes a few dozen fits a block; else they are fitted to its counts.
+  // table set together, which takes a few dozen fits a block, and each audio block's lengths are
+  // chosen anew for runs under the bit-length code of its set; else codes are fitted to the
+  // counts.
   BlockWriter(std::span<const std::uint8_t> data, bool thoroughCodes)
       : data_(data), thoroughCodes_(thoroughCodes) {}
 

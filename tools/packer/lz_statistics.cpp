@@ -94,15 +94,14 @@ std::vector<std::uint32_t> TowardsPrevious(std::span<const std::uint32_t> counts
   return blended;
 }
 
-constexpr int kSwapPasses = 2;
-constexpr std::size_t kSwapReach = 16;
-
-// Whether a length put at position i would equal a neighbour's, the only way a swap can shorten
-// the runs that send the lengths.
-bool JoinsNeighbour(const std::uint8_t* lengths, std::size_t size, std::size_t i,
-                    std::uint8_t length) {
-  return (i > 0 && lengths[i - 1] == length) || (i + 1 < size && lengths[i + 1] == length);
-}
+// The search of code lengths for cheaper table sets: passes over each table, the most a change
+// may add to the symbols' bits (a set rarely gets cheaper by more), the rarest symbols of a
+// length tried as partners of a change, and rounds of the search under a bit-length code
+// refitted to its last result.
+constexpr int kSearchPasses = 4;
+constexpr std::int64_t kMostSymbolBits = 8;
+constexpr std::size_t kPartners = 8;
+constexpr int kRefits = 3;
 
 struct Candidate {
   std::vector<std::uint8_t> lengths;
@@ -136,36 +135,83 @@ std::vector<Candidate> CandidatesFor(std::span<const std::uint32_t> counts,
   return candidates;
 }
 
-// Swaps lengths between symbols up to kSwapReach apart where that makes a run and the set, by
-// nearbyBits, gets cheaper than the symbols, whose bits under lengths are symbolBits, get
-// dearer. Swapping two lengths keeps the code complete. Returns the symbols' bits after.
-std::uint64_t SwapTowardsRuns(
+// Changes to a few lengths of one table at a time that keep the code complete and make the set,
+// by nearbyBits, cheaper than they make the symbols, whose bits under lengths are symbolBits,
+// dearer: two lengths swapped, or one length shortened by one and two equal to it lengthened by
+// one, or one lengthened and two one shorter than it shortened. Returns the symbols' bits after.
+std::uint64_t ImproveTowardsRuns(
     const std::array<std::span<const std::uint32_t>, 3>& counts, const std::array<int, 3>& offsets,
     const std::function<std::size_t(std::span<const std::uint8_t>)>& nearbyBits,
     std::uint64_t symbolBits, std::vector<std::uint8_t>& lengths) {
   std::uint64_t best = symbolBits + nearbyBits(lengths);
-  for (int pass = 0; pass < kSwapPasses; ++pass) {
+  for (int pass = 0; pass < kSearchPasses; ++pass) {
     bool improved = false;
     for (int table = 0; table < 3; ++table) {
-      const std::size_t size = counts[table].size();
+      const std::span<const std::uint32_t> count = counts[table];
+      const std::size_t size = count.size();
       std::uint8_t* own = lengths.data() + offsets[table];
+      // Adds each change to its symbol's length, and keeps them when the whole gets cheaper.
+      auto attempt = [&](std::initializer_list<std::pair<std::size_t, int>> changes) {
+        std::int64_t change = 0;
+        for (const auto& [symbol, by] : changes) {
+          const int length = own[symbol] + by;
+          if (length < 1 || length > kMaxCodeLength) return;
+          change += static_cast<std::int64_t>(count[symbol]) * by;
+        }
+        if (change >= kMostSymbolBits) return;
+        // Only a length that comes to equal a neighbour's can start or lengthen a run.
+        bool joins = false;
+        for (const auto& [symbol, by] : changes) {
+          const int length = own[symbol] + by;
+          joins = joins || (symbol > 0 && own[symbol - 1] == length) ||
+                  (symbol + 1 < size && own[symbol + 1] == length);
+        }
+        if (!joins) return;
+        for (const auto& [symbol, by] : changes)
+          own[symbol] = static_cast<std::uint8_t>(own[symbol] + by);
+        const std::uint64_t bits = nearbyBits(lengths) + symbolBits + change;
+        if (bits < best) {
+          best = bits;
+          symbolBits += change;
+          improved = true;
+        } else {
+          for (const auto& [symbol, by] : changes)
+            own[symbol] = static_cast<std::uint8_t>(own[symbol] - by);
+        }
+      };
+      // The used symbols of each length, rarest first: the cheapest partners of a change.
+      std::array<std::vector<std::size_t>, kMaxCodeLength + 2> ofLength;
       for (std::size_t s = 0; s < size; ++s) {
-        for (std::size_t t = s + 1; t < std::min(size, s + 1 + kSwapReach); ++t) {
-          if (own[s] == 0 || own[t] == 0 || own[s] == own[t]) continue;
-          if (!JoinsNeighbour(own, size, s, own[t]) && !JoinsNeighbour(own, size, t, own[s])) {
-            continue;
-          }
-          const std::int64_t change = (static_cast<std::int64_t>(counts[table][s]) -
-                                       static_cast<std::int64_t>(counts[table][t])) *
-                                      (own[t] - own[s]);
-          std::swap(own[s], own[t]);
-          const std::uint64_t bits = nearbyBits(lengths) + symbolBits + change;
-          if (bits < best) {
-            best = bits;
-            symbolBits += change;
-            improved = true;
-          } else {
-            std::swap(own[s], own[t]);
+        if (own[s] != 0) ofLength[own[s]].push_back(s);
+      }
+      for (auto& symbols : ofLength) {
+        std::stable_sort(symbols.begin(), symbols.end(),
+                         [&](std::size_t a, std::size_t b) { return count[a] < count[b]; });
+        if (symbols.size() > kPartners) symbols.resize(kPartners);
+      }
+      for (std::size_t s = 0; s < size; ++s) {
+        if (own[s] == 0) continue;
+        for (std::size_t t = s + 1; t < size; ++t) {
+          if (own[t] == 0 || own[s] == own[t]) continue;
+          const int by = own[t] - own[s];
+          attempt({{s, by}, {t, -by}});
+        }
+        const int x = own[s];
+        for (const int by : {-1, 1}) {
+          // Shortening s by one frees room for two of its length to grow by one; lengthening it
+          // makes room for two of length x + 2 to shrink by one.
+          const int partnerLength = by < 0 ? x : x + 2;
+          if (partnerLength > kMaxCodeLength) continue;
+          const auto& partners = ofLength[partnerLength];
+          for (std::size_t i = 0; i < partners.size(); ++i) {
+            for (std::size_t j = i + 1; j < partners.size(); ++j) {
+              const std::size_t a = partners[i], b = partners[j];
+              if (a == s || b == s || own[a] != partnerLength || own[b] != partnerLength ||
+                  own[s] != x) {
+                continue;
+              }
+              attempt({{s, by}, {a, -by}, {b, -by}});
+            }
           }
         }
       }
@@ -222,16 +268,34 @@ LzCodes LzCodes::FitWithTables(const LzStatistics& statistics, const TableSetWri
       }
     }
   }
-  // Then swaps of lengths between near neighbours, which keep the code complete and may turn
-  // lengths into runs that cost less to send than the symbols lose.
-  const std::vector<std::uint8_t> described = lengths;
-  const std::uint64_t describedBits = best;
-  const std::uint64_t symbolBits =
-      SwapTowardsRuns({statistics.main, statistics.distance, statistics.repeat}, kOffsets,
-                      tables.NearbyPricer({}, lengths), best - tableBits(lengths), lengths);
-  // The quick prices hold the bit-length code still; the exact ones have the last word.
-  if (tableBits(lengths) + symbolBits >= describedBits) return LzCodes(described);
-  return LzCodes(std::move(lengths));
+  // Then rounds under the bit-length code of the set as it stands: each table's lengths chosen
+  // anew for runs under its prices where that is cheaper, then changes of a few lengths at a
+  // time, which keep the code complete and may turn lengths into runs that cost less to send
+  // than the symbols lose. The quick prices hold the bit-length code still; the exact ones have
+  // the last word, and a code refitted to the changed set may open more changes.
+  const std::array<std::span<const std::uint32_t>, 3> counts = {
+      statistics.main, statistics.distance, statistics.repeat};
+  auto symbolBitsOf = [&](std::span<const std::uint8_t> all) {
+    std::uint64_t bits = 0;
+    for (int table = 0; table < 3; ++table) {
+      for (std::size_t s = 0; s < counts[table].size(); ++s) {
+        bits += std::uint64_t{counts[table][s]} * all[kOffsets[table] + s];
+      }
+    }
+    return bits;
+  };
+  std::uint64_t symbolBits = best - tableBits(lengths);
+  std::vector<std::uint8_t> bestLengths = lengths;
+  for (int round = 0; round < kRefits; ++round) {
+    if (tables.RefitForRuns({}, counts, lengths)) symbolBits = symbolBitsOf(lengths);
+    symbolBits =
+        ImproveTowardsRuns(counts, kOffsets, tables.NearbyPricer({}, lengths), symbolBits, lengths);
+    const std::uint64_t bits = tableBits(lengths) + symbolBits;
+    if (bits >= best) break;
+    best = bits;
+    bestLengths = lengths;
+  }
+  return LzCodes(std::move(bestLengths));
 }
 
 LzCodes::LzCodes(std::vector<std::uint8_t> allLengths)

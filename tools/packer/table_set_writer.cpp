@@ -25,24 +25,25 @@ struct Steps {
 };
 
 // The cheapest run coding of lengths under the given bit-length prices (bits per symbol), by
-// dynamic programming from the end.
+// dynamic programming from the end; the steps themselves only when asked for. Works in fixed
+// buffers: the quick prices of nearby sets call it thousands of times a block.
 Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8_t> base,
-               const std::array<int, kBitLengthSymbols>& price) {
+               const std::array<int, kBitLengthSymbols>& price, bool withSteps) {
   const std::size_t n = lengths.size();
   // equal[i]: how many lengths from i on equal lengths[i].
-  std::vector<std::size_t> equal(n + 1, 0);
-  for (std::size_t i = n; i-- > 0;) {
-    equal[i] = i + 1 < n && lengths[i + 1] == lengths[i] ? equal[i + 1] + 1 : 1;
-  }
+  std::array<std::uint16_t, kAllLengths + 1> equal;
+  std::array<std::uint32_t, kAllLengths + 1> cost;
+  std::array<Step, kAllLengths> choice;
+  std::array<std::uint16_t, kAllLengths> advance;
+  cost[n] = 0;
   constexpr std::size_t kLongestRun = 138;
-  std::vector<std::uint32_t> cost(n + 1, 0);
-  std::vector<Step> choice(n);
-  std::vector<std::size_t> advance(n, 1);
   // The cheapest end of a long run of zeros within the stretch of zeros that ends at zerosEnd,
   // kept as i moves down the stretch: every end costs the same code.
   std::size_t zerosEnd = n + 1, cheapestEnd = 0;
   for (std::size_t i = n; i-- > 0;) {
-    const std::size_t same = std::min(equal[i], kLongestRun);
+    equal[i] = static_cast<std::uint16_t>(
+        i + 1 < n && lengths[i + 1] == lengths[i] ? equal[i + 1] + 1 : 1);
+    const std::size_t same = std::min<std::size_t>(equal[i], kLongestRun);
     const auto plain = static_cast<std::uint8_t>((lengths[i] - base[i]) & 0xF);
     cost[i] = static_cast<std::uint32_t>(price[plain]) + cost[i + 1];
     choice[i] = {plain, 0, 0};
@@ -53,7 +54,7 @@ Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8
       if (c < cost[i]) {
         cost[i] = c;
         choice[i] = step;
-        advance[i] = run;
+        advance[i] = static_cast<std::uint16_t>(run);
       }
     };
     if (lengths[i] == 0) {
@@ -85,11 +86,121 @@ Steps CodeRuns(std::span<const std::uint8_t> lengths, std::span<const std::uint8
   }
   Steps result;
   result.bits = cost[0];
+  if (!withSteps) return result;
   for (std::size_t i = 0; i < n; i += advance[i]) {
     result.steps.push_back(choice[i]);
     ++result.frequencies[choice[i].symbol];
   }
   return result;
+}
+
+// Bits per bit-length symbol under a bit-length code; symbols it leaves out as dear as the
+// longest code.
+std::array<int, kBitLengthSymbols> PricesOf(std::span<const std::uint8_t> bitLengths) {
+  std::array<int, kBitLengthSymbols> price;
+  for (int s = 0; s < kBitLengthSymbols; ++s) {
+    price[s] = bitLengths[s] != 0 ? bitLengths[s] : kMaxCodeLength;
+  }
+  return price;
+}
+
+// The longest segment of equal lengths the choice of lengths for runs weighs (a longer run is
+// priced as several), and the halvings of the price of code space it tries.
+constexpr std::size_t kLongestSegment = 24;
+constexpr int kBisections = 24;
+
+// Lengths for one table's used symbols (its unused ones keep 0) for the fewest bits of symbols
+// and of the runs that send them under the given bit-length prices, the code complete. The
+// lengths come in segments of equal ones, each costing its first length plain and the rest in
+// repeats of the previous; a price per unit of code space, found by bisection, holds the code
+// within its space, and the room it leaves is filled by shortening the longest codes.
+std::vector<std::uint8_t> LengthsForRuns(std::span<const std::uint32_t> counts,
+                                         const std::array<int, kBitLengthSymbols>& price) {
+  const std::size_t n = counts.size();
+  std::size_t used = 0;
+  for (const std::uint32_t count : counts) used += count != 0 ? 1 : 0;
+  if (used <= 2) return BuildCodeLengths(counts, kMaxCodeLength);
+  // runBits[v][k]: k equal lengths v after a different one.
+  std::array<std::array<std::uint32_t, kLongestSegment + 1>, kMaxCodeLength + 1> runBits{};
+  for (int v = 1; v <= kMaxCodeLength; ++v) {
+    for (std::size_t k = 1; k <= kLongestSegment; ++k) {
+      std::uint32_t bits = runBits[v][k - 1] + static_cast<std::uint32_t>(price[v]);
+      for (std::size_t r = 3; r <= 6 && r < k; ++r) {
+        bits = std::min(bits,
+                        runBits[v][k - r] + static_cast<std::uint32_t>(price[kRepeatPrevious] + 2));
+      }
+      runBits[v][k] = bits;
+    }
+  }
+  std::vector<std::uint64_t> prefix(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + counts[i];
+  constexpr std::uint32_t kSpace = 1u << kMaxCodeLength;
+  std::vector<double> cost(n + 1);
+  std::vector<std::uint8_t> value(n + 1);
+  std::vector<std::size_t> from(n + 1);
+  std::vector<std::uint8_t> lengths(n);
+  auto solve = [&](double spacePrice) {
+    cost[0] = 0;
+    for (std::size_t i = 1; i <= n; ++i) cost[i] = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (counts[i] == 0) {
+        if (cost[i] < cost[i + 1]) {
+          cost[i + 1] = cost[i];
+          value[i + 1] = 0;
+          from[i + 1] = i;
+        }
+        continue;
+      }
+      for (std::size_t k = 1; k <= kLongestSegment && i + k <= n && counts[i + k - 1] != 0; ++k) {
+        const double symbols = static_cast<double>(prefix[i + k] - prefix[i]);
+        for (int v = 1; v <= kMaxCodeLength; ++v) {
+          const double c = cost[i] + runBits[v][k] + symbols * v +
+                           spacePrice * static_cast<double>(k * (kSpace >> v));
+          if (c < cost[i + k]) {
+            cost[i + k] = c;
+            value[i + k] = static_cast<std::uint8_t>(v);
+            from[i + k] = i;
+          }
+        }
+      }
+    }
+    std::uint64_t space = 0;
+    for (std::size_t end = n; end > 0; end = from[end]) {
+      for (std::size_t i = from[end]; i < end; ++i) {
+        lengths[i] = value[end];
+        if (value[end] != 0) space += kSpace >> value[end];
+      }
+    }
+    return space;
+  };
+  // The dearer the space, the longer the codes: the cheapest price that fits.
+  double low = 0, high = 1;
+  while (solve(high) > kSpace) high *= 4;
+  for (int step = 0; step < kBisections; ++step) {
+    const double middle = (low + high) / 2;
+    if (solve(middle) > kSpace) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  std::uint64_t space = solve(high);
+  // Room left: shorten the most used of the longest codes until the code is complete; the room
+  // is always a multiple of the space of the longest code.
+  while (space < kSpace) {
+    std::size_t pick = n;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (lengths[i] > 1 && (kSpace >> lengths[i]) <= kSpace - space &&
+          (pick == n || lengths[i] > lengths[pick] ||
+           (lengths[i] == lengths[pick] && counts[i] > counts[pick]))) {
+        pick = i;
+      }
+    }
+    if (pick == n) return BuildCodeLengths(counts, kMaxCodeLength);
+    space += kSpace >> lengths[pick];
+    --lengths[pick];
+  }
+  return lengths;
 }
 
 }  // namespace
@@ -116,15 +227,13 @@ TableSetWriter::Plan TableSetWriter::Best(Header header,
     for (int round = 0; round < 2; ++round) {
       Plan plan;
       plan.delta = delta;
-      plan.runs = CodeRuns(lengths, base.first(lengths.size()), price);
+      plan.runs = CodeRuns(lengths, base.first(lengths.size()), price, true);
       plan.bitLengths = BuildCodeLengths(plan.runs.frequencies, kMaxCodeLength);
       plan.bits = headerBits;
       for (const Step& step : plan.runs.steps) {
         plan.bits += plan.bitLengths[step.symbol] + step.extraBits;
       }
-      for (int s = 0; s < kBitLengthSymbols; ++s) {
-        price[s] = plan.bitLengths[s] != 0 ? plan.bitLengths[s] : kMaxCodeLength;
-      }
+      price = PricesOf(plan.bitLengths);
       if (plan.bits < best.bits) best = std::move(plan);
     }
   }
@@ -135,16 +244,43 @@ std::function<std::size_t(std::span<const std::uint8_t>)> TableSetWriter::Nearby
     Header header, std::span<const std::uint8_t> lengths) const {
   static constexpr std::array<std::uint8_t, kAllLengths> kZeros{};
   const Plan plan = Best(header, lengths);
-  std::array<int, kBitLengthSymbols> price;
-  for (int s = 0; s < kBitLengthSymbols; ++s) {
-    price[s] = plan.bitLengths[s] != 0 ? plan.bitLengths[s] : kMaxCodeLength;
-  }
+  const std::array<int, kBitLengthSymbols> price = PricesOf(plan.bitLengths);
   const std::span<const std::uint8_t> base =
       plan.delta ? std::span<const std::uint8_t>(previous_) : std::span<const std::uint8_t>(kZeros);
   const std::size_t headerBits = 2 + (header.audio ? 2 : 0) + kBitLengthSymbols * kFieldBits;
   return [=](std::span<const std::uint8_t> nearby) {
-    return headerBits + CodeRuns(nearby, base.first(nearby.size()), price).bits;
+    return headerBits + CodeRuns(nearby, base.first(nearby.size()), price, false).bits;
   };
+}
+
+bool TableSetWriter::RefitForRuns(Header header,
+                                  std::span<const std::span<const std::uint32_t>> tables,
+                                  std::vector<std::uint8_t>& lengths) const {
+  auto bitsOf = [&](std::span<const std::uint8_t> all) {
+    std::uint64_t bits = Cost(header, all);
+    std::size_t next = 0;
+    for (const auto& counts : tables) {
+      for (const std::uint32_t count : counts) bits += std::uint64_t{count} * all[next++];
+    }
+    return bits;
+  };
+  const auto prices = PricesOf(Best(header, lengths).bitLengths);
+  std::uint64_t best = bitsOf(lengths);
+  bool changed = false;
+  std::size_t offset = 0;
+  for (const auto& counts : tables) {
+    std::vector<std::uint8_t> trial = lengths;
+    const auto fitted = LengthsForRuns(counts, prices);
+    std::copy(fitted.begin(), fitted.end(), trial.begin() + static_cast<std::ptrdiff_t>(offset));
+    const std::uint64_t bits = bitsOf(trial);
+    if (bits < best) {
+      best = bits;
+      lengths = std::move(trial);
+      changed = true;
+    }
+    offset += counts.size();
+  }
+  return changed;
 }
 
 std::size_t TableSetWriter::Cost(Header header, std::span<const std::uint8_t> lengths) const {

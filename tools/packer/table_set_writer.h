@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "archive/method20_tables.h"
 #include "tools/packer/bit_writer.h"
@@ -27,6 +28,12 @@ class TableSetWriter {
   // code that Cost chose for lengths, which sending the set could only better.
   std::function<std::size_t(std::span<const std::uint8_t>)> NearbyPricer(
       Header header, std::span<const std::uint8_t> lengths) const;
+  // Tries, table by table, lengths chosen anew for the fewest bits of symbols and runs under the
+  // bit-length code Cost chose for lengths, and keeps each that makes symbols and set cheaper
+  // together. tables: the counts of each table, laid out one after another as lengths are.
+  // Returns whether any was kept.
+  bool RefitForRuns(Header header, std::span<const std::span<const std::uint32_t>> tables,
+                    std::vector<std::uint8_t>& lengths) const;
   // Writes the set and remembers its lengths for the next one. Returns true when it was sent as
   // differences.
   bool Write(BitWriter& out, Header header, std::span<const std::uint8_t> lengths);
