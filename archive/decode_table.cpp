@@ -126,6 +126,7 @@ std::uint32_t DecodeTable::Entry(std::uint32_t index, int length) const {
   if (index >= static_cast<std::uint32_t>(symbolCount_)) index = 0;
   const std::uint32_t symbol = order_[index];
   const std::uint32_t extra = extraBits_ ? extraBits_[symbol] : 0;
-  return symbol << kSymbolShift | extra << kExtraShift |
-         (static_cast<std::uint32_t>(length) + extra);
+  const auto codeLength = static_cast<std::uint32_t>(length);
+  return symbol << kSymbolShift | (63 - extra) << kExtraShiftShift |
+         codeLength << kCodeLengthShift | (codeLength + extra);
 }
