@@ -1,8 +1,23 @@
 #include "archive/decode_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 using method20::kMaxCodeLength;
+
+namespace {
+
+// Fills count entries from at with entry, four at a time: the runs of a whole code's short
+// codes are long, and a plain loop of single stores was most of the cost of a table set.
+void FillEntries(std::uint32_t* at, std::uint32_t count, std::uint32_t entry) {
+  using FourEntries = std::uint32_t __attribute__((vector_size(16)));
+  const FourEntries four = {entry, entry, entry, entry};
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(at + i, &four, sizeof four);
+  for (; i < count; ++i) at[i] = entry;
+}
+
+}  // namespace
 
 void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount,
                         const std::uint8_t* extraBits) {
@@ -21,12 +36,12 @@ void DecodeTable::Build(const std::uint8_t* lengths, int symbolCount,
     base_[length] = base_[length - 1] + count[length - 1];
     next[length] = base_[length];
   }
-  // Places no symbol fills (damaged tables reach them) hold symbol 0, not an older table's.
-  order_.fill(0);
   for (int symbol = 0; symbol < symbolCount; ++symbol) {
     const int length = lengths[symbol] & 0xF;
     if (length != 0) order_[next[length]++] = static_cast<std::uint16_t>(symbol);
   }
+  // Places no symbol fills (damaged tables reach them) hold symbol 0, not an older table's.
+  std::fill(order_.begin() + next[kMaxCodeLength], order_.begin() + symbolCount, 0);
   symbolCount_ = symbolCount;
   // A whole code, as packers write, fills its entries symbol by symbol; the search below
   // gives the same entries for it, and is kept for the damaged ones.
@@ -80,7 +95,7 @@ void DecodeTable::FillWholeCode(const std::array<int, 16>& count) {
       const std::uint32_t entry = Entry(index, length);
       const std::uint32_t prefix = code >> kSecondBits;
       if (length <= kFirstBits) {
-        std::fill_n(first_.begin() + prefix, step >> kSecondBits, entry);
+        FillEntries(first_.data() + prefix, step >> kSecondBits, entry);
         continue;
       }
       if (prefix != blockPrefix) {
@@ -89,7 +104,7 @@ void DecodeTable::FillWholeCode(const std::array<int, 16>& count) {
         first_[prefix] = block << kSymbolShift | kSecondLevel;
         second_.resize(second_.size() + (1u << kSecondBits));
       }
-      std::fill_n(second_.begin() + block + (code & kSecondMask), step, entry);
+      FillEntries(second_.data() + block + (code & kSecondMask), step, entry);
     }
   }
 }
@@ -111,6 +126,7 @@ std::uint32_t DecodeTable::Entry(std::uint32_t index, int length) const {
   if (index >= static_cast<std::uint32_t>(symbolCount_)) index = 0;
   const std::uint32_t symbol = order_[index];
   const std::uint32_t extra = extraBits_ ? extraBits_[symbol] : 0;
-  return symbol << kSymbolShift | extra << kExtraShift |
-         (static_cast<std::uint32_t>(length) + extra);
+  const auto codeLength = static_cast<std::uint32_t>(length);
+  return symbol << kSymbolShift | (63 - extra) << kExtraShiftShift |
+         codeLength << kCodeLengthShift | (codeLength + extra);
 }

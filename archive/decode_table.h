@@ -48,12 +48,11 @@ class DecodeTable {
   // Takes a looked-up symbol and its extra bits from the cursor, which must hold them all.
   static Symbol Take(BitCursor& bits, Code looked) {
     const std::uint32_t entry = looked.bits_;
-    const int total = static_cast<int>(entry & kTotalMask);
-    const int extraCount = static_cast<int>((entry >> kExtraShift) & kTotalMask);
-    // The extra bits end where the skip ends; shifting in two steps keeps 0 of them defined.
-    const auto extra =
-        static_cast<std::uint32_t>(((bits.word << (total - extraCount)) >> 1) >> (63 - extraCount));
-    bits.Skip(total);
+    const int codeLength = static_cast<int>((entry >> kCodeLengthShift) & kCodeLengthMask);
+    const int extraShift = static_cast<int>((entry >> kExtraShiftShift) & kExtraShiftMask);
+    // The extra bits follow the code; shifting in two steps keeps 0 of them defined.
+    const auto extra = static_cast<std::uint32_t>(((bits.word << codeLength) >> 1) >> extraShift);
+    bits.Skip(static_cast<int>(entry & kTotalMask));
     return {looked.symbol(), extra};
   }
   // Takes a looked-up symbol that has no extra bits.
@@ -76,12 +75,17 @@ class DecodeTable {
   static constexpr int kSecondBits = method20::kMaxCodeLength - kFirstBits;
   static constexpr std::uint32_t kSecondMask = (1u << kSecondBits) - 1;
   // An entry: the symbol (or, at the first level, where its second-level block starts) from
-  // bit 16 up, the count of its extra bits from bit 5, and the bits to skip (code length and
-  // extra bits) in the low 5.
+  // bit 16 up; from bit 10, 63 less the count of its extra bits, the shift that takes them
+  // out of the word; bit 9 for a second level; the code length from bit 5; and the bits to
+  // skip (code length and extra bits) in the low 5. The shifts are stored as Take uses them,
+  // to spare it the arithmetic on every copy.
   static constexpr int kSymbolShift = 16;
-  static constexpr int kExtraShift = 5;
+  static constexpr int kExtraShiftShift = 10;
+  static constexpr std::uint32_t kExtraShiftMask = 0x3F;
+  static constexpr std::uint32_t kSecondLevel = 0x200;
+  static constexpr int kCodeLengthShift = 5;
+  static constexpr std::uint32_t kCodeLengthMask = 0xF;
   static constexpr std::uint32_t kTotalMask = 0x1F;
-  static constexpr std::uint32_t kSecondLevel = 0x400;
 
   // Fills the entries of a whole code, given how many codes each length has.
   void FillWholeCode(const std::array<int, 16>& count);

@@ -525,10 +525,19 @@ void Unpacker::ReadTableSet() {
 
   // Lengths past this set's size read as 0 when the next set is delta-coded.
   std::array<std::uint8_t, kAllLengths> lengths{};
+  // A local cursor, which the compiler keeps in registers; only within a load of the buffered
+  // input's end does it go back to the input, to read on or to find the data ended.
+  BitCursor local = bits;
   for (int i = 0; i < tableSize;) {
-    // Past the end of the data the set would be made of zeros; decoding stops there anyway.
-    if (input_.Exhausted()) return;
-    const int symbol = bitLengths_.Decode(input_);
+    if (local.next > input_.fastEnd()) {
+      bits = local;
+      // Past the end of the data the set would be made of zeros; decoding stops there anyway.
+      if (input_.Exhausted()) return;
+      input_.Refill();
+      local = bits;
+    }
+    local.Load();
+    const int symbol = bitLengths_.Decode(local);
     if (symbol < kRepeatPrevious) {
       lengths[i] = static_cast<std::uint8_t>((symbol + previousLengths_[i]) & 0xF);
       ++i;
@@ -537,16 +546,17 @@ void Unpacker::ReadTableSet() {
     int run;
     std::uint8_t value = 0;
     if (symbol == kRepeatPrevious) {
-      run = static_cast<int>(bits.Bits(2)) + 3;
+      run = static_cast<int>(local.Bits(2)) + 3;
       // At the very first position there is no previous length; 0 stands in.
       value = i > 0 ? lengths[i - 1] : 0;
     } else if (symbol == kZerosShort) {
-      run = static_cast<int>(bits.Bits(3)) + 3;
+      run = static_cast<int>(local.Bits(3)) + 3;
     } else {
-      run = static_cast<int>(bits.Bits(7)) + 11;
+      run = static_cast<int>(local.Bits(7)) + 11;
     }
     for (; run > 0 && i < tableSize; --run) lengths[i++] = value;
   }
+  bits = local;
 
   if (audio_) {
     for (int c = 0; c < channels_; ++c) {
