@@ -91,14 +91,8 @@ constexpr std::size_t kShortlist = 16;
 
 // The statistics of the tokens between two prefixes.
 LzStatistics Between(const LzStatistics& before, const LzStatistics& after) {
-  LzStatistics between;
-  auto subtract = [](auto& out, const auto& a, const auto& b) {
-    for (std::size_t s = 0; s < out.size(); ++s) out[s] = b[s] - a[s];
-  };
-  subtract(between.main, before.main, after.main);
-  subtract(between.distance, before.distance, after.distance);
-  subtract(between.repeat, before.repeat, after.repeat);
-  between.extraBits = after.extraBits - before.extraBits;
+  LzStatistics between = after;
+  between.Remove(before);
   return between;
 }
 

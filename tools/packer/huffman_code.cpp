@@ -116,6 +116,16 @@ std::vector<std::uint8_t> BuildCodeLengths(std::span<const std::uint32_t> freque
   return lengths;
 }
 
+std::uint64_t SymbolBits(std::span<const std::span<const std::uint32_t>> tables,
+                         std::span<const std::uint8_t> lengths) {
+  std::uint64_t bits = 0;
+  std::size_t next = 0;
+  for (const auto& counts : tables) {
+    for (const std::uint32_t count : counts) bits += std::uint64_t{count} * lengths[next++];
+  }
+  return bits;
+}
+
 CodedBits EstimateCodedBits(std::span<const std::uint32_t> frequencies) {
   const auto lengths = BuildCodeLengths(frequencies, 15);
   CodedBits bits;

@@ -21,6 +21,11 @@ struct CodedBits {
 };
 CodedBits EstimateCodedBits(std::span<const std::uint32_t> frequencies);
 
+// The bits of the symbols counted in tables under lengths, both laid out one table after
+// another, as a table set sends them.
+std::uint64_t SymbolBits(std::span<const std::span<const std::uint32_t>> tables,
+                         std::span<const std::uint8_t> lengths);
+
 // A canonical prefix code: codes are handed out in order of length, then of symbol, which is
 // how the decoder lays out its tables.
 class PrefixCode {

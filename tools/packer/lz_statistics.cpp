@@ -13,6 +13,13 @@ void LzStatistics::Add(const LzStatistics& other) {
   extraBits += other.extraBits;
 }
 
+void LzStatistics::Remove(const LzStatistics& other) {
+  for (int s = 0; s < kMainSymbols; ++s) main[s] -= other.main[s];
+  for (int s = 0; s < kDistanceSymbols; ++s) distance[s] -= other.distance[s];
+  for (int s = 0; s < kRepeatSymbols; ++s) repeat[s] -= other.repeat[s];
+  extraBits -= other.extraBits;
+}
+
 void LzStatistics::AddTokens(std::span<const LzToken> tokens, std::span<const std::uint8_t> data,
                              std::uint32_t begin) {
   std::uint32_t position = begin;
@@ -275,19 +282,10 @@ LzCodes LzCodes::FitWithTables(const LzStatistics& statistics, const TableSetWri
   // the last word, and a code refitted to the changed set may open more changes.
   const std::array<std::span<const std::uint32_t>, 3> counts = {
       statistics.main, statistics.distance, statistics.repeat};
-  auto symbolBitsOf = [&](std::span<const std::uint8_t> all) {
-    std::uint64_t bits = 0;
-    for (int table = 0; table < 3; ++table) {
-      for (std::size_t s = 0; s < counts[table].size(); ++s) {
-        bits += std::uint64_t{counts[table][s]} * all[kOffsets[table] + s];
-      }
-    }
-    return bits;
-  };
   std::uint64_t symbolBits = best - tableBits(lengths);
   std::vector<std::uint8_t> bestLengths = lengths;
   for (int round = 0; round < kRefits; ++round) {
-    if (tables.RefitForRuns({}, counts, lengths)) symbolBits = symbolBitsOf(lengths);
+    if (tables.RefitForRuns({}, counts, lengths)) symbolBits = SymbolBits(counts, lengths);
     symbolBits =
         ImproveTowardsRuns(counts, kOffsets, tables.NearbyPricer({}, lengths), symbolBits, lengths);
     const std::uint64_t bits = tableBits(lengths) + symbolBits;

@@ -20,6 +20,8 @@ struct LzStatistics {
   void Add(const TokenCodes& codes) { Count(codes, 1); }
   void Remove(const TokenCodes& codes) { Count(codes, -1); }
   void Add(const LzStatistics& other);
+  // Takes away statistics that were added to these.
+  void Remove(const LzStatistics& other);
   // Every token of a run that covers data from begin on.
   void AddTokens(std::span<const LzToken> tokens, std::span<const std::uint8_t> data,
                  std::uint32_t begin);

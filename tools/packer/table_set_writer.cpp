@@ -257,12 +257,7 @@ bool TableSetWriter::RefitForRuns(Header header,
                                   std::span<const std::span<const std::uint32_t>> tables,
                                   std::vector<std::uint8_t>& lengths) const {
   auto bitsOf = [&](std::span<const std::uint8_t> all) {
-    std::uint64_t bits = Cost(header, all);
-    std::size_t next = 0;
-    for (const auto& counts : tables) {
-      for (const std::uint32_t count : counts) bits += std::uint64_t{count} * all[next++];
-    }
-    return bits;
+    return Cost(header, all) + SymbolBits(tables, all);
   };
   const auto prices = PricesOf(Best(header, lengths).bitLengths);
   std::uint64_t best = bitsOf(lengths);
