@@ -75,17 +75,19 @@ class DecodeTable {
   static constexpr int kSecondBits = method20::kMaxCodeLength - kFirstBits;
   static constexpr std::uint32_t kSecondMask = (1u << kSecondBits) - 1;
   // An entry: the symbol (or, at the first level, where its second-level block starts) from
-  // bit 16 up; from bit 10, 63 less the count of its extra bits, the shift that takes them
-  // out of the word; bit 9 for a second level; the code length from bit 5; and the bits to
-  // skip (code length and extra bits) in the low 5. The shifts are stored as Take uses them,
-  // to spare it the arithmetic on every copy.
-  static constexpr int kSymbolShift = 16;
-  static constexpr int kExtraShiftShift = 10;
+  // bit 17 up; from bit 11, 63 less the count of its extra bits, the shift that takes them
+  // out of the word; bit 10 for a second level; the code length from bit 6; and the bits to
+  // skip (code length and extra bits) in the low 6, of which the top one is always clear. The
+  // shifts are stored as Take uses them, to spare it the arithmetic on every symbol, and
+  // a shift by a 64-bit word's low 6 bits needs no mask on x86-64, which keeps one step off
+  // the chain from one look-up to the next.
+  static constexpr int kSymbolShift = 17;
+  static constexpr int kExtraShiftShift = 11;
   static constexpr std::uint32_t kExtraShiftMask = 0x3F;
-  static constexpr std::uint32_t kSecondLevel = 0x200;
-  static constexpr int kCodeLengthShift = 5;
+  static constexpr std::uint32_t kSecondLevel = 0x400;
+  static constexpr int kCodeLengthShift = 6;
   static constexpr std::uint32_t kCodeLengthMask = 0xF;
-  static constexpr std::uint32_t kTotalMask = 0x1F;
+  static constexpr std::uint32_t kTotalMask = 0x3F;
 
   // Fills the entries of a whole code, given how many codes each length has.
   void FillWholeCode(const std::array<int, 16>& count);
