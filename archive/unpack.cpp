@@ -233,7 +233,8 @@ inline bool Unpacker::DecodeMain() {
   bool newTables = false;
   // Each step starts with at least 56 bits loaded and the next main symbol looked up: the
   // look-up for the step after a copy is made before the copy, so that the table load is on
-  // its way while the copy's branches resolve.
+  // its way while the copy's branches resolve. Every step leaves at least 15 loaded bits, so
+  // the look-up can be made before the cursor is topped up, and need not wait for that.
   bits.Load();
   DecodeTable::Code next = main_.Look(bits);
   do {
@@ -245,16 +246,15 @@ inline bool Unpacker::DecodeMain() {
       if (kFast && next.symbol() < 256) {
         *out++ = static_cast<std::uint8_t>(next.symbol());
         DecodeTable::Skip(bits, next);
-        bits.Load();
         next = main_.Look(bits);
-      } else {
-        bits.Load();
       }
+      bits.Load();
       continue;
     }
     const auto [symbol, extra] = DecodeTable::Take(bits, next);
     // A symbol that a distance or a repeat's length follows took at most 20 of the 56 bits
-    // with its extra bits; those take at most 31.
+    // with its extra bits; a distance takes at most 31 more and a repeat's length 20, which
+    // leaves the 15 bits of the next look-up but after a match.
     std::uint32_t length;
     std::uint32_t distance;
     if (symbol >= kFirstMatch) {
@@ -262,23 +262,29 @@ inline bool Unpacker::DecodeMain() {
       const auto d = distance_.DecodeWithExtra(bits);
       distance = kDistanceBase[d.value] + 1 + d.extra;
       length += NewDistanceBonus(distance);
-    } else if (symbol == kNewTables) {
-      newTables = true;
-      break;
-    } else if (symbol == kRepeatLast) {
-      length = history.lastLength;
-      distance = history.lastDistance;
-    } else if (symbol < kFirstShortMatch) {
-      distance = history.oldDistances[(history.oldIndex - (symbol - 256)) & 3];
-      const auto r = repeat_.DecodeWithExtra(bits);
-      length = kLengthBase[r.value] + 2 + r.extra;
-      length += NewDistanceBonus(distance) + (distance >= kRepeatDistance ? 1 : 0);
+      // A match may leave fewer bits than a look-up needs.
+      bits.Load();
+      next = main_.Look(bits);
     } else {
-      length = 2;
-      distance = kShortDistanceBase[symbol - kFirstShortMatch] + 1 + extra;
+      if (symbol == kNewTables) {
+        newTables = true;
+        break;
+      }
+      if (symbol == kRepeatLast) {
+        length = history.lastLength;
+        distance = history.lastDistance;
+      } else if (symbol < kFirstShortMatch) {
+        distance = history.oldDistances[(history.oldIndex - (symbol - 256)) & 3];
+        const auto r = repeat_.DecodeWithExtra(bits);
+        length = kLengthBase[r.value] + 2 + r.extra;
+        length += NewDistanceBonus(distance) + (distance >= kRepeatDistance ? 1 : 0);
+      } else {
+        length = 2;
+        distance = kShortDistanceBase[symbol - kFirstShortMatch] + 1 + extra;
+      }
+      next = main_.Look(bits);
+      bits.Load();
     }
-    bits.Load();
-    next = main_.Look(bits);
     history.Remember(length, distance);
     out = Copy<kFast, kForm>(out, floor, length, distance);
   } while (kFast && bits.next <= inputEnd && out <= limit);
