@@ -254,7 +254,7 @@ inline bool Unpacker::DecodeMain() {
     const auto [symbol, extra] = DecodeTable::Take(bits, next);
     // A symbol that a distance or a repeat's length follows took at most 20 of the 56 bits
     // with its extra bits; a distance takes at most 31 more and a repeat's length 20, which
-    // leaves the 15 bits of the next look-up but after a match.
+    // leaves the 15 bits of the next look-up but after some matches.
     std::uint32_t length;
     std::uint32_t distance;
     if (symbol >= kFirstMatch) {
@@ -262,9 +262,14 @@ inline bool Unpacker::DecodeMain() {
       const auto d = distance_.DecodeWithExtra(bits);
       distance = kDistanceBase[d.value] + 1 + d.extra;
       length += NewDistanceBonus(distance);
-      // A match may leave fewer bits than a look-up needs.
-      bits.Load();
-      next = main_.Look(bits);
+      // A match may leave fewer bits than a look-up needs; most leave enough.
+      if (bits.count >= 15) [[likely]] {
+        next = main_.Look(bits);
+        bits.Load();
+      } else {
+        bits.Load();
+        next = main_.Look(bits);
+      }
     } else {
       if (symbol == kNewTables) {
         newTables = true;
