@@ -309,6 +309,44 @@ TEST(UnpackEntry, EveryCopyFormRepeatsNearAndFarSourcesAlike) {
   }
 }
 
+TEST(UnpackEntry, CopiesWithTheLongestCodesAndMostExtraBitsReadOnRight) {
+  // With codes of 15 bits, a match whose length and distance both have the most extra bits
+  // takes 51 of the 56 bits a step starts with, too many to look the next symbol up from.
+  std::vector<int> mainSymbols, distanceSymbols;
+  for (int c = 0; c < 256; ++c) mainSymbols.push_back(c);
+  for (int k = 24; k < 28; ++k) mainSymbols.push_back(kFirstMatch + k);
+  for (int d = 34; d < 37; ++d) distanceSymbols.push_back(d);
+  Method20Stream stream;
+  stream.SetCodeLength(15);
+  stream.MainTables(mainSymbols, distanceSymbols, {0});
+  std::mt19937 random(51);
+  std::vector<std::uint8_t> expected;
+  const auto literal = [&] {
+    const auto byte = static_cast<std::uint8_t>(random());
+    stream.Main(byte);
+    expected.push_back(byte);
+  };
+  while (expected.size() < 200'000) literal();
+  for (int m = 0; m < 300; ++m) {
+    const int slot = 24 + static_cast<int>(random() % 4);
+    const std::uint32_t lengthExtra = random() % 32;
+    const int d = 34 + static_cast<int>(random() % 3);
+    const std::uint32_t distanceExtra = random() % 0x10000;
+    const std::uint32_t distance = kDistanceBase[d] + 1 + distanceExtra;
+    const std::uint32_t length = kLengthBase[slot] + 3 + lengthExtra + 1 + (distance >= 0x40000);
+    stream.Main(kFirstMatch + slot);
+    stream.Bits(lengthExtra, kLengthBits[slot]);
+    stream.Distance(d);
+    stream.Bits(distanceExtra, kDistanceBits[d]);
+    // Bytes before the first one read as the window's zeros.
+    for (std::uint32_t i = 0; i < length; ++i) {
+      expected.push_back(distance <= expected.size() ? expected[expected.size() - distance] : 0);
+    }
+    if (m % 2) literal();
+  }
+  EXPECT_TRUE(Decode(stream, static_cast<std::uint32_t>(expected.size())) == expected);
+}
+
 TEST(UnpackEntry, PrematureEndStopsAndLeavesTheRestAsItWas) {
   Method20Stream stream;
   stream.MainTables({'a', 'b'}, {0}, {0});

@@ -9,9 +9,9 @@ namespace {
 constexpr int kBitLengthCodeLength = 5;  // all 19 code-length symbols, code = symbol
 }
 
-Method20Stream::Table Method20Stream::MakeTable(std::vector<int> symbols) {
+Method20Stream::Table Method20Stream::MakeTable(std::vector<int> symbols) const {
   std::sort(symbols.begin(), symbols.end());
-  Table table{std::move(symbols), 1};
+  Table table{std::move(symbols), codeLength_};
   while ((std::size_t{1} << table.length) < table.symbols.size()) ++table.length;
   return table;
 }

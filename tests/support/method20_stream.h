@@ -15,6 +15,9 @@ class Method20Stream {
   // a leading repeat of 3..6 starts the code-length data with a repeat-previous code (16).
   void MainTables(std::vector<int> main, std::vector<int> distance, std::vector<int> repeat,
                   bool delta = false, int leadingRepeat = 0);
+  // Codes of the table sets that follow get at least this many bits: an incomplete code,
+  // which the format decodes all the same.
+  void SetCodeLength(int length) { codeLength_ = length; }
   // A table set for the audio mode, one list of used symbols per channel.
   void AudioTables(std::vector<std::vector<int>> channels, bool delta = false);
 
@@ -32,7 +35,7 @@ class Method20Stream {
     std::vector<int> symbols;  // sorted
     int length = 0;
   };
-  static Table MakeTable(std::vector<int> symbols);
+  Table MakeTable(std::vector<int> symbols) const;
   void Code(const Table& table, int symbol);
   void SendLengths(const std::array<std::uint8_t, method20::kAllLengths>& lengths, int size,
                    bool delta, int leadingRepeat);
@@ -42,6 +45,7 @@ class Method20Stream {
   std::vector<std::uint8_t> bytes_;
   std::uint32_t pending_ = 0;
   int pendingBits_ = 0;
+  int codeLength_ = 1;
   std::array<std::uint8_t, method20::kAllLengths> previous_{};
   std::array<Table, 3> tables_;
   std::vector<Table> audio_;
