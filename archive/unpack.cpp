@@ -233,8 +233,9 @@ inline bool Unpacker::DecodeMain() {
   bool newTables = false;
   // Each step starts with at least 56 bits loaded and the next main symbol looked up: the
   // look-up for the step after a copy is made before the copy, so that the table load is on
-  // its way while the copy's branches resolve. Every step leaves at least 15 loaded bits, so
-  // the look-up can be made before the cursor is topped up, and need not wait for that.
+  // its way while the copy's branches resolve. A step that leaves at least the 15 loaded bits
+  // of a look-up, as all but some matches do, looks up before the cursor is topped up, so that
+  // the look-up need not wait for that.
   bits.Load();
   DecodeTable::Code next = main_.Look(bits);
   do {
