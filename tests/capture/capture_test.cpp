@@ -532,6 +532,61 @@ TEST(CaptureVideo, AFailureLeavesNothingHalfWritten) {
   }
 }
 
+// A video that cannot be written whole fails, though Debian's ffmpeg ends well after a trailer
+// it could not write: on a full disk (a small file system of its own, where the test may mount
+// one) and past a file-size limit.
+TEST(CaptureVideo, AVideoThatDoesNotFitFails) {
+  if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  const TempDir show;
+  WriteShow(show, kFadeShow);
+  struct Case {
+    const char* name;
+    // Runs the capture with the limit on the folder of the video.
+    std::vector<std::string> (*wrap)(const std::string& folder);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a full disk",
+       [](const std::string& folder) -> std::vector<std::string> {
+         return {"unshare",
+                 "--user",
+                 "--map-root-user",
+                 "--mount",
+                 "sh",
+                 "-c",
+                 "mount -t tmpfs -o size=4k tmpfs \"$0\" && exec \"$@\"",
+                 folder};
+       },
+       "No space left on device"},
+      {"a file-size limit",
+       [](const std::string&) -> std::vector<std::string> {
+         return {"sh", "-c", "ulimit -f 4 && exec \"$@\"", "sh"};
+       },
+       "File too large"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TempDir out;
+    std::vector<std::string> wrap = test.wrap(out.path());
+    if (wrap[0] == "unshare") {
+      std::vector<std::string> probe = wrap;
+      probe.push_back("true");
+      if (!HaveProgram("unshare") || RunProcess(probe).exitStatus != 0) {
+        std::printf("skipped %s: this system lets the test mount no file system\n", test.name);
+        continue;
+      }
+    }
+    const std::string video = out.path() + "/show.mp4";
+    const ProcessResult run = CaptureVideo(show.path(), video, {"--to", "2000"}, wrap);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("Error writing trailer of " + video + ": " + test.expected + "; " +
+                              video + " was not written"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Names(out.path()), std::vector<std::string>{});
+  }
+}
+
 // The show's archive and its music are inputs: a video is not written over them.
 TEST(CaptureVideo, TheShowsOwnFilesAreNotReplaced) {
   if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";

@@ -125,8 +125,10 @@ std::string VideoEncoder::CheckWritten() {
 
 std::string VideoEncoder::Said(const std::string& text) const {
   std::string said = text;
-  for (std::size_t at; (at = said.find(file_.temporary())) != std::string::npos;) {
-    said.replace(at, file_.temporary().size(), file_.path());
+  for (const std::string& name : {"file:" + file_.temporary(), file_.temporary()}) {
+    for (std::size_t at; (at = said.find(name)) != std::string::npos;) {
+      said.replace(at, name.size(), file_.path());
+    }
   }
   return Printable(said);
 }
