@@ -387,6 +387,85 @@ TEST(CaptureVideo, ThePicturesAndSoundFollowTheClocksJumps) {
   }
 }
 
+// A WAV file of 16-bit samples with what its header claims, and the samples it holds.
+std::vector<std::uint8_t> Wav(std::uint16_t channels, std::uint32_t rate,
+                              const std::vector<std::int16_t>& samples) {
+  std::vector<std::uint8_t> bytes;
+  const auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  const auto tag = [&](std::string_view text) {
+    for (const char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
+  };
+  const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
+  const std::uint16_t align = static_cast<std::uint16_t>(std::max(1, channels * 2));
+  tag("RIFF");
+  put(36 + data, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(channels, 2);
+  put(rate, 4);
+  put(rate * align, 4);
+  put(align, 2);
+  put(16, 2);
+  tag("data");
+  put(data, 4);
+  for (const std::int16_t sample : samples) put(static_cast<std::uint16_t>(sample), 2);
+  return bytes;
+}
+
+// Music files the player plays nothing for leave the video silent there, named by the show's
+// own name for them; music that plays lasts as long as the pictures, whatever its file claims.
+TEST(CaptureVideo, OddMusicFilesPlayAsThePlayerPlaysThem) {
+  if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  // A loud square wave.
+  std::vector<std::int16_t> loud(2048);
+  for (std::size_t i = 0; i < loud.size(); ++i) loud[i] = i % 64 < 32 ? 20000 : -20000;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    bool plays;
+  };
+  std::vector<std::uint8_t> cut = Wav(2, 44100, loud);
+  cut.resize(30);
+  const Case cases[] = {
+      {"no channels", Wav(0, 44100, loud), false},
+      {"a rate of 0", Wav(2, 0, loud), false},
+      {"a rate of 2^31-1", Wav(2, 0x7FFFFFFF, loud), false},
+      {"a cut header", cut, false},
+      {"255 channels", Wav(255, 44100, loud), true},
+      // 2 048 s of sound in 4 KB.
+      {"4 KB at 1 Hz", Wav(1, 1, loud), true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TempDir folder;
+    WriteShow(folder, "0 music 0 \"odd.wav\"\n0 effect \"Fade\" 0 0 0 0xFF0000 1 2000\n");
+    folder.Write("odd.wav", test.file);
+    const std::string video = folder.path() + "/show.mp4";
+    const ProcessResult run = CaptureVideo(folder.path(), video);
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    // Never a temporary file or the folder the show is played from.
+    EXPECT_EQ(run.errors.find('/'), std::string::npos) << run.errors;
+    auto streams = Streams(video);
+    const double seconds = std::stod(streams["video"]["duration"]);
+    EXPECT_NEAR(seconds, 2.12, 0.001);
+    if (!test.plays) {
+      EXPECT_NE(run.errors.find("demo-capture: the music file odd.wav is not sound the player "
+                                "plays; the video is silent there\n"),
+                std::string::npos)
+          << run.errors;
+      EXPECT_EQ(streams.count("audio"), 0u);
+      continue;
+    }
+    EXPECT_EQ(run.errors.find("demo-capture"), std::string::npos) << run.errors;
+    ASSERT_EQ(streams.count("audio"), 1u);
+    EXPECT_NEAR(std::stod(streams["audio"]["duration"]), seconds, 1024 / 44100.0);
+  }
+}
+
 // The last drawing of every frame goes to slot 1 (layer 0 is drawn last), over a red back
 // buffer: the capture still takes the back buffer, in pictures and in a video.
 TEST(CaptureVideo, TheBackBufferWhateverTargetWasSelectedLast) {
