@@ -1,6 +1,6 @@
 # Every folder of the engine is a static library of its own, linked in the order of the layers:
-# platform (and base, the header of assertions), archive, stage, script, textures, effects,
-# scene, then app (the program's shell).
+# base (assertions and limits, headers only), platform, archive, stage, script, textures,
+# effects, scene, then app (the program's shell).
 #
 # A library sees the headers of its own folder and of the layers it links, nothing else: its
 # include folder (build/layers/<library>/) holds one link, to its source folder, and consumers
@@ -41,6 +41,15 @@ function(demo_layer folder)
   set_target_properties(demo_${folder} PROPERTIES DEMO_SELF_REGISTERING ${layer_SELF_REGISTERING})
 endfunction()
 
+# What every layer may use, the platform included: the assertion macro, checked when
+# DEMO_ASSERTIONS is on (the debug and asan presets), and the limits of the formats and engine.
+add_library(demo_base INTERFACE)
+demo_layer_headers(demo_base base)
+if(DEMO_ASSERTIONS)
+  target_compile_definitions(demo_base INTERFACE DEMO_ASSERTIONS=1)
+endif()
+set_target_properties(demo_base PROPERTIES DEMO_SELF_REGISTERING FALSE)
+
 # The platform: the device and D3DX (demo_platform), sound, the system's message boxes and
 # counter, and the mode dialog's toolkit, which only the player and its tests link.
 add_subdirectory(${CMAKE_SOURCE_DIR}/platform ${CMAKE_BINARY_DIR}/platform)
@@ -49,16 +58,9 @@ foreach(part sound system dialog)
 endforeach()
 foreach(library demo_platform demo_sound demo_system demo_dialog)
   set_target_properties(${library} PROPERTIES DEMO_SELF_REGISTERING FALSE)
+  target_link_libraries(${library} PUBLIC demo_base)
 endforeach()
 
-# What every layer above the platform may use: the assertion macro, checked when DEMO_ASSERTIONS
-# is on (the debug and asan presets).
-add_library(demo_base INTERFACE)
-demo_layer_headers(demo_base base)
-if(DEMO_ASSERTIONS)
-  target_compile_definitions(demo_base INTERFACE DEMO_ASSERTIONS=1)
-endif()
-set_target_properties(demo_base PROPERTIES DEMO_SELF_REGISTERING FALSE)
 
 demo_layer(archive DEPENDS demo_base)
 # The archive's CRC-32 comes from libdeflate.
