@@ -39,6 +39,7 @@ function(demo_layer folder)
     endif()
   endforeach()
   set_target_properties(demo_${folder} PROPERTIES DEMO_SELF_REGISTERING ${layer_SELF_REGISTERING})
+  set_property(GLOBAL APPEND PROPERTY DEMO_LAYERS demo_${folder})
 endfunction()
 
 # What every layer may use, the platform included: the assertion macro, checked when
@@ -49,6 +50,7 @@ if(DEMO_ASSERTIONS)
   target_compile_definitions(demo_base INTERFACE DEMO_ASSERTIONS=1)
 endif()
 set_target_properties(demo_base PROPERTIES DEMO_SELF_REGISTERING FALSE)
+set_property(GLOBAL APPEND PROPERTY DEMO_LAYERS demo_base)
 
 # The platform: the device and D3DX (demo_platform), sound, the system's message boxes and
 # counter, and the mode dialog's toolkit, which only the player and its tests link.
@@ -59,6 +61,7 @@ endforeach()
 foreach(library demo_platform demo_sound demo_system demo_dialog)
   set_target_properties(${library} PROPERTIES DEMO_SELF_REGISTERING FALSE)
   target_link_libraries(${library} PUBLIC demo_base)
+  set_property(GLOBAL APPEND PROPERTY DEMO_LAYERS ${library})
 endforeach()
 
 
@@ -78,3 +81,38 @@ demo_layer(app DEPENDS demo_textures)
 add_library(demo_engine_whole INTERFACE)
 target_link_libraries(demo_engine_whole INTERFACE demo_app
   "$<LINK_LIBRARY:WHOLE_ARCHIVE,demo_scene>")
+
+# The drawing of the layers in docs/architecture.md is made from these declarations: each
+# library, from the top down, with the libraries it links. The test Layers.DrawingIsTheBuilds
+# holds the two together.
+function(demo_layer_drawing output)
+  get_property(layers GLOBAL PROPERTY DEMO_LAYERS)
+  list(REVERSE layers)
+  set(lines)
+  foreach(layer IN LISTS layers)
+    get_target_property(type ${layer} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${layer} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${layer} LINK_LIBRARIES)
+    endif()
+    set(below)
+    foreach(link IN LISTS links)
+      if(link MATCHES "(demo_[a-z]+)")
+        string(REPLACE "demo_" "" name ${CMAKE_MATCH_1})
+        list(APPEND below ${name})
+      endif()
+    endforeach()
+    string(REPLACE "demo_" "" name ${layer})
+    string(REPLACE ";" ", " below "${below}")
+    string(LENGTH ${name} length)
+    math(EXPR padding "10 - ${length}")
+    string(REPEAT " " ${padding} pad)
+    if(below)
+      string(APPEND lines "${name}${pad}-> ${below}\n")
+    else()
+      string(APPEND lines "${name}\n")
+    endif()
+  endforeach()
+  file(WRITE ${output} "${lines}")
+endfunction()
