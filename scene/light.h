@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "scene/animation_tracks.h"
 #include "stage/display.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/limits.h"
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "stage/display.h"
 
 // One place an effect can draw into.

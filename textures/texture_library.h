@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "stage/render_targets.h"
 
 // One loaded image with how the scene draws surfaces that use it.
