@@ -9,7 +9,7 @@
 #include "stage/load_interrupted.h"
 #include "stage/music.h"
 #include "stage/render_targets.h"
-#include "textures/texture_library.h"
+#include "textures/texture_load_screen.h"
 
 ShowServices PlayerServices(Archive* archive) {
   return {.display = &Display::Instance(),
@@ -24,7 +24,7 @@ std::string LoadShow(Timeline& timeline) {
   RenderTargets::Instance().Init(true);
   return LoadFailureOf([&timeline] {
     const ShowServices services = PlayerServices(&Archive::Instance());
-    services.textures->Load(*services.archive);
+    LoadTextures(*services.display, *services.targets, *services.textures, *services.archive);
     timeline.Load(services);
   });
 }
@@ -46,9 +46,8 @@ std::string LoadFailureOf(const std::function<void()>& load) {
 }
 
 void ShutDownShow() {
-  Music::Instance().Stop();
-  Music::Instance().Free();
-  TextureLibrary::Instance().Clear();
-  RenderTargets::Instance().ReleaseAll();
+  Music::Instance().Shutdown();
+  TextureLibrary::Instance().Shutdown();
+  RenderTargets::Instance().Shutdown();
   Display::Instance().Shutdown();
 }

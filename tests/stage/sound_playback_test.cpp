@@ -153,7 +153,7 @@ TEST(SoundPlayback, MusicTimeFollowsThePlayingPosition) {
   EXPECT_GT(music.Time(), 2500);
   music.Stop();
   EXPECT_EQ(music.Time(), -1);
-  music.Free();
+  music.Shutdown();
 }
 
 TEST(SoundPlayback, TheBundledShowsOggVorbisMusicPlays) {
@@ -166,8 +166,7 @@ TEST(SoundPlayback, TheBundledShowsOggVorbisMusicPlays) {
   const std::int32_t first = music.Time();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_GT(music.Time(), first);
-  music.Stop();
-  music.Free();
+  music.Shutdown();
 }
 
 TEST(SoundPlayback, WithoutADeviceEveryCallFailsQuietly) {
