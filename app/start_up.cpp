@@ -20,13 +20,33 @@ ShowServices PlayerServices(Archive* archive) {
           .archive = archive};
 }
 
-std::string LoadShow(Timeline& timeline) {
+ShowLoad::ShowLoad(Timeline& timeline) : timeline_(timeline) {
   RenderTargets::Instance().Init(true);
-  return LoadFailureOf([&timeline] {
+}
+
+ShowLoad::~ShowLoad() = default;
+
+bool ShowLoad::Pass() {
+  if (ended_) return false;
+  failure_ = LoadFailureOf([this] {
     const ShowServices services = PlayerServices(&Archive::Instance());
-    LoadTextures(*services.display, *services.targets, *services.textures, *services.archive);
-    timeline.Load(services);
+    if (!textures_) {
+      textures_ = std::make_unique<TextureLoadScreen>(*services.display, *services.targets,
+                                                      *services.textures, *services.archive);
+    }
+    if (textures_->Pass()) return;
+    timeline_.Load(services);
+    ended_ = true;
   });
+  if (!failure_.empty()) ended_ = true;
+  return !ended_;
+}
+
+std::string LoadShow(Timeline& timeline) {
+  ShowLoad load(timeline);
+  while (load.Pass()) {
+  }
+  return load.failure();
 }
 
 std::string LoadFailureOf(const std::function<void()>& load) {
