@@ -16,7 +16,8 @@ class Timeline {
   // on the show's services. No such file gives an empty timeline; a failure of the archive or of
   // a factory passes through.
   void Load(const ShowServices& services);
-  // Appends one command per accepted record of a script held in memory.
+  // Appends one command per accepted record of a script held in memory. A script past the
+  // show's budget (ShowBudget) throws BudgetExceeded before any command is made.
   void Decode(std::span<const std::uint8_t> script, const CommandRegistry& registry,
               const ShowServices& services);
 
