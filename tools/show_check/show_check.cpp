@@ -8,6 +8,7 @@
 #include "script/command_registry.h"
 #include "script/effect_registry.h"
 #include "script/layer.h"
+#include "script/show_budget.h"
 #include "textures/texture_list.h"
 #include "tools/scene_builder/scene_summary.h"
 #include "tools/script_text/command_names.h"
@@ -89,6 +90,12 @@ class Walk {
     report_.problems.push_back({error, where_, std::move(text)});
   }
   void ReadTextures();
+  // A budget the player's load would run past: an error, and the load fails there.
+  void OverBudget(const BudgetExceeded& failure, bool namesFile);
+  // Charges a file an effect loads to the budget as the player would; false once past it (the
+  // first time an error), when the file is not loaded any more.
+  bool Afford(const std::string& file);
+  void ChargeText(const std::string& file);
   // Effects on shown layers that have ended by time t leave their layers.
   void EndEffectsBy(std::int32_t t);
   void Record(const ListedRecord& record, std::size_t number);
@@ -103,7 +110,37 @@ class Walk {
   std::array<LayerState, 8> layers_;
   std::array<bool, kSlots> made_ = {true, false, false, false};
   std::vector<std::string> textureNames_;
+  ShowBudget budget_;
+  bool overBudget_ = false;
 };
+
+void Walk::OverBudget(const BudgetExceeded& failure, bool namesFile) {
+  overBudget_ = true;
+  Problem(true, (namesFile ? QuoteText(failure.file()) + ": " : std::string()) + failure.reason() +
+                    ": the player's load fails with \"Damaged data\"");
+}
+
+bool Walk::Afford(const std::string& file) {
+  if (overBudget_) return false;
+  try {
+    budget_.ChargeEffectFile(file, show_.Size(file).value_or(0));
+  } catch (const BudgetExceeded& failure) {
+    OverBudget(failure, true);
+  }
+  return !overBudget_;
+}
+
+void Walk::ChargeText(const std::string& file) {
+  if (!Afford(file)) return;
+  try {
+    std::vector<std::uint8_t> bytes;
+    show_.Load(file, bytes);
+    budget_.ChargeText(file,
+                       CountTextLines({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+  } catch (const BudgetExceeded& failure) {
+    OverBudget(failure, true);
+  }
+}
 
 void Walk::ReadTextures() {
   std::vector<std::uint8_t> bytes;
@@ -160,10 +197,10 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
   if (name == "Scene") {
     std::vector<std::uint8_t> bytes;
     const std::string file(NameOf(at(0)));
-    if (!show_.Load(file, bytes)) {
+    if (!show_.Has(file)) {
       Problem(true, "the scene file " + QuoteText(file) +
                         " is not in the archive: the load fails with \"Damaged data\"");
-    } else {
+    } else if (Afford(file) && show_.Load(file, bytes)) {
       try {
         duration = SummariseScene(bytes).duration;
       } catch (const std::exception& failure) {
@@ -174,6 +211,8 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
     const std::string file(NameOf(at(0)));
     if (!show_.Has(file)) {
       Problem(false, "the text " + QuoteText(file) + " is not in the archive: the page is empty");
+    } else {
+      ChargeText(file);
     }
   } else {
     if (name == "Image") {
@@ -322,6 +361,15 @@ void Walk::Run() {
     return;
   }
   ReadTextures();
+  try {
+    ShowBudget::CheckScript(script);
+  } catch (const BudgetExceeded& failure) {
+    // Nothing of the script is listed: the player makes none of its commands.
+    where_ = "demo.script";
+    OverBudget(failure, false);
+    report_.length = 0;
+    return;
+  }
   const std::vector<ListedRecord> records = ListScript(script, CommandRegistry::Instance());
   for (std::size_t i = 0; i < records.size(); ++i) Record(records[i], i + 1);
   Finish();
