@@ -5,15 +5,12 @@
 #include <limits>
 #include <span>
 
+#include "script/record_kinds.h"
 #include "script/script_format.h"
-#include "tools/script_text/command_names.h"
 #include "tools/script_text/script_writer.h"
 #include "tools/script_text/text_syntax.h"
 
 namespace {
-
-const std::string kCommandList =
-    "music, effect, show, autoclear, target-create, target-release, target-set, param";
 
 const std::string& Word(const Token& token, const char* what) {
   if (token.quoted) throw SyntaxError(std::string("expected ") + what + ", not a text");
@@ -22,11 +19,11 @@ const std::string& Word(const Token& token, const char* what) {
 
 std::uint8_t TypeByte(const Token& token) {
   const std::string& word = Word(token, "a command");
-  if (const auto named = CommandTypeNamed(word)) return static_cast<std::uint8_t>(*named);
+  if (const CommandKind* kind = FindCommandKind(word)) return static_cast<std::uint8_t>(kind->type);
   std::int32_t type = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), type);
   if (error != std::errc() || end != word.data() + word.size() || type < -128 || type > 255) {
-    throw SyntaxError("unknown command '" + word + "' (" + kCommandList +
+    throw SyntaxError("unknown command '" + word + "' (" + std::string(CommandNameList()) +
                       ", or a type number from -128 to 255)");
   }
   return static_cast<std::uint8_t>(type);
