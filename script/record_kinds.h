@@ -137,3 +137,6 @@ const EffectKind* FindEffectKind(std::string_view name);
 const ParamMeaning* FindEffectSetting(const EffectKind& effect, std::int32_t number);
 // The command names in table order, "music, effect, ...", for messages.
 std::string_view CommandNameList();
+// The names of the table's commands and effects, in table order.
+std::span<const std::string_view> CommandNames();
+std::span<const std::string_view> EffectNames();

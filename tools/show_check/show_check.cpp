@@ -12,6 +12,7 @@
 #include "tools/scene_builder/scene_summary.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/script_listing.h"
+#include "tools/script_text/spelling.h"
 #include "tools/script_text/text_syntax.h"
 
 namespace {
@@ -83,7 +84,14 @@ class Walk {
 
  private:
   void Problem(bool error, std::string text) {
-    report_.problems.push_back({error, where_, std::move(text)});
+    report_.problems.push_back({error, where_, placed_, std::move(text)});
+  }
+  // Problems found from now on concern the bytes at offset of entry: named by the line of the
+  // source they come from when that is known, else as what.
+  void At(std::string_view entry, std::size_t offset, std::string what) {
+    where_ = show_.PlaceOf(entry, offset);
+    placed_ = !where_.empty();
+    if (!placed_) where_ = std::move(what);
   }
   void ReadTextures();
   // Effects on shown layers that have ended by time t leave their layers.
@@ -97,6 +105,7 @@ class Walk {
   CheckReport& report_;
   std::int32_t now_ = 0;
   std::string where_ = "textures.script";  // what the problems found now concern
+  bool placed_ = false;                    // where_ is a place in a source, "FILE:LINE"
   std::array<LayerState, 8> layers_;
   std::array<bool, kSlots> made_ = {true, false, false, false};
   std::vector<std::string> textureNames_;
@@ -106,6 +115,7 @@ void Walk::ReadTextures() {
   std::vector<std::uint8_t> bytes;
   if (!show_.Load("textures.script", bytes)) return;
   for (const TextureRecord& record : ReadTextureList(bytes).records) {
+    At("textures.script", record.offset, "textures.script");
     textureNames_.push_back(record.name);
     if (!show_.Has(record.name)) {
       Problem(false, "the texture list names " + QuoteText(record.name) +
@@ -148,7 +158,10 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
                      target = params[3].param.integer;
   const EffectKind* kind = FindEffectKind(name);
   if (EffectRegistry::Instance().Find(name) == nullptr || kind == nullptr) {
-    Problem(true, "Unsupported effect " + QuoteText(name) + ": the player's load fails here");
+    const auto meant = ClosestName(name, EffectNames());
+    Problem(true, "unknown effect " + QuoteText(name) +
+                      (meant ? " (did you mean " + QuoteText(*meant) + "?)" : std::string()) +
+                      ": the player's load fails with \"Unsupported effect\"");
     return line;
   }
   const auto rest = params.subspan(kEffectCommonParams);
@@ -201,7 +214,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
 }
 
 void Walk::Record(const ListedRecord& record, std::size_t number) {
-  where_ = "record " + std::to_string(number);
+  At("demo.script", record.offset, "record " + std::to_string(number));
   if (!record.start || !record.type) {
     report_.records.push_back("(unreadable bytes at offset " + std::to_string(record.offset) + ")");
     Problem(false, "the bytes at offset " + std::to_string(record.offset) +
@@ -300,6 +313,7 @@ void Walk::Finish() {
     if (!layer.effect) continue;
     if (!layer.visible) {
       where_ = "layer " + std::to_string(i);
+      placed_ = false;
       Problem(true, "hidden for good at " + Time(layer.hiddenAt) + " while its " +
                         layer.effect->name +
                         " has not ended: the layer stays active and the show never ends");
@@ -319,6 +333,7 @@ void Walk::Run() {
   std::vector<std::uint8_t> script;
   if (!show_.Load("demo.script", script)) {
     where_ = "demo.script";
+    placed_ = false;
     Problem(true, "there is no demo.script: the show ends at once");
     report_.length = 0;
     return;
@@ -353,12 +368,14 @@ std::string CheckListingText(const CheckReport& report) {
   return text;
 }
 
+std::string ProblemLine(const std::string& name, const CheckProblem& problem) {
+  const std::string kind = problem.error ? "error: " : "warning: ";
+  if (problem.placed) return problem.where + ": " + kind + problem.text;
+  return name + ": " + kind + (problem.where.empty() ? "" : problem.where + ": ") + problem.text;
+}
+
 std::string CheckProblemsText(const std::string& name, const CheckReport& report) {
   std::string text;
-  for (const CheckProblem& problem : report.problems) {
-    text += name + ": " + (problem.error ? "error: " : "warning: ");
-    if (!problem.where.empty()) text += problem.where + ": ";
-    text += problem.text + "\n";
-  }
+  for (const CheckProblem& problem : report.problems) text += ProblemLine(name, problem) + "\n";
   return text;
 }

@@ -47,6 +47,9 @@ class FolderContent final : public ShowContent {
   bool Has(std::string_view name) const override {
     return std::binary_search(names_.begin(), names_.end(), name);
   }
+  std::string PlaceOf(std::string_view name, std::size_t offset) const override {
+    return show_.PlaceOf(std::string(name), offset);
+  }
   // The build copies the folder's music beside the archive at the same places.
   std::string MusicProblem(std::string_view file) const override {
     for (const ShowFolderFile& music : show_.music) {
