@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "base/limits.h"
 #include "script/record_kinds.h"
 
 // The layout of "demo.script": records one after the other, each a 32-bit body length and the
@@ -16,10 +17,9 @@ inline constexpr std::uint32_t kLengthSize = 4;
 inline constexpr std::uint32_t kHeaderSize = 5;
 inline constexpr std::uint32_t kStartOffset = 1;
 
-// Tag bytes: 0 to 253 are the length of a text that follows.
+// Tag bytes: 0 to limits::kLongestText are the length of a text that follows.
 inline constexpr std::uint8_t kRealTag = 254;
 inline constexpr std::uint8_t kIntegerTag = 255;
-inline constexpr std::uint8_t kLongestText = 253;
 inline constexpr std::uint32_t kValueSize = 4;
 
 // A 32-bit value as it lies in the file.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/limits.h"
 #include "script/command_registry.h"
 #include "script/effect_registry.h"
 #include "script/layer.h"
@@ -19,7 +20,7 @@ namespace {
 
 namespace ct = command_type;
 constexpr std::size_t kEffectCommonParams = 4;
-constexpr std::int32_t kSlots = 4;  // the screen and three off-screen targets
+constexpr auto kSlots = static_cast<std::int32_t>(limits::kRenderTargetSlots);
 
 std::string Hex(std::int32_t value) {
   char hex[12];
