@@ -686,20 +686,24 @@ TEST(CaptureVideo, TheShowsOwnFilesAreNotReplaced) {
 }
 
 // Ctrl-C reaches ffmpeg as well as demo-capture, as from a terminal (timeout signals its whole
-// process group), while the capture of a long show is under way.
+// process group), while the capture of a long show is under way; so do a termination request and
+// a lost terminal.
 TEST(CaptureVideo, AnInterruptLeavesNothing) {
   if (!HaveProgram("ffmpeg") || !HaveProgram("timeout")) GTEST_SKIP() << "ffmpeg is not installed";
   const TempDir show;
   WriteShow(show, "0 effect \"Fade\" 0 0 0 0xFF0000 1 1000000\n");
-  const TempDir out;
-  const std::string video = out.path() + "/show.mp4";
-  const ProcessResult run = CaptureVideo(show.path(), video, {"--to", "1000000"},
-                                         {"timeout", "--preserve-status", "-s", "INT", "2"});
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.errors.find("demo-capture: interrupted; " + video + " was not written"),
-            std::string::npos)
-      << run.errors;
-  EXPECT_EQ(Names(out.path()), std::vector<std::string>{});
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    const TempDir out;
+    const std::string video = out.path() + "/show.mp4";
+    const ProcessResult run = CaptureVideo(show.path(), video, {"--to", "1000000"},
+                                           {"timeout", "--preserve-status", "-s", signal, "2"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("demo-capture: interrupted; " + video + " was not written"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Names(out.path()), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
