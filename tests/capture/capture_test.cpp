@@ -264,6 +264,16 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
        600,
        {650},
        {500, 900}},
+      // From where the music already plays: at 620 ms into its file, in its tone.
+      {"a span inside the music",
+       kMusic,
+       true,
+       {"--from", "1300", "--to", "1600"},
+       8,
+       [](int i) { return 1320 + 40 * i; },
+       0,
+       {20, 250},
+       {}},
       // The second command runs at 1 620 (1 920 into the video) and moves the clock on to 1 700:
       // its file plays from its start there.
       {"music replaced",
