@@ -42,11 +42,11 @@ void RenderTargets::Init(bool letterbox) {
 
 void RenderTargets::Create(UINT slot, INT width, INT height) {
   // Off-screen slots need the back buffer's slot and its device first.
-  if (slot < 1 || slot >= kMaxSlots || slots_.empty()) return;
+  if (slot < 1 || slot >= limits::kRenderTargetSlots || slots_.empty()) return;
   Release(slot);
   const std::size_t size = slots_.size();
   if (slots_.size() < slot + 1) slots_.resize(slot + 1);
-  DEMO_ASSERT(slots_.size() <= kMaxSlots);
+  DEMO_ASSERT(slots_.size() <= limits::kRenderTargetSlots);
 
   const D3DPRESENT_PARAMETERS& parameters = display_.presentParameters();
   bool backBufferSized = false;

@@ -3,7 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/d3d8.h"
+#include "base/limits.h"
+#include "platform/d3d8_device.h"
 #include "stage/display.h"
 
 // One place an effect can draw into.
@@ -25,11 +26,9 @@ struct RenderTarget {
 // letterboxing, slots 1 to 3 off-screen textures with depth surfaces of their own, each slot
 // cleared at its first selection in a frame when its automatic clear is on. Slot numbers out of
 // range are ignored, except by AspectRatio, TexCoordScale and Slot, which take existing slots
-// (DEMO_ASSERT). The table never holds more than kMaxSlots slots.
+// (DEMO_ASSERT). The table never holds more than limits::kRenderTargetSlots slots.
 class RenderTargets {
  public:
-  static constexpr UINT kMaxSlots = 4;
-
   // The process's table, on the process's display.
   static RenderTargets& Instance();
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "textures/texture_list.h"
 
 // One loaded image with how the scene draws surfaces that use it.

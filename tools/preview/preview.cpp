@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "app/show_seek.h"
+#include "base/limits.h"
 #include "platform/sound/sound_library.h"
 #include "tools/capture/back_buffer.h"
 #include "tools/capture/frame_writer.h"
@@ -188,7 +189,7 @@ std::vector<std::string> Preview::OverlayLines() const {
     lines.push_back(FormatStartTime(shown_) + (clock_.paused() ? "  paused" : "  playing") + frame);
     std::string layers;
     if (show_) {
-      for (std::size_t i = LayerTable::kCount; i-- > 0;) {
+      for (std::size_t i = limits::kLayers; i-- > 0;) {
         const Layer& layer = show_->layers()[i];
         if (!layer.active) continue;
         layers += (layers.empty() ? "" : ", ") + std::to_string(i) + " " +

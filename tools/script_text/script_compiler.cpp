@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "base/limits.h"
 #include "script/script_format.h"
 #include "tools/script_text/command_names.h"
 #include "tools/script_text/script_writer.h"
@@ -33,7 +34,7 @@ std::uint8_t TypeByte(const Token& token) {
 }
 
 void AddText(ParamWriter& params, const std::string& text) {
-  if (text.size() > script_format::kLongestText) {
+  if (text.size() > limits::kLongestText) {
     throw SyntaxError("a text parameter holds at most 253 bytes, this one has " +
                       std::to_string(text.size()));
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/limits.h"
 #include "script/command_registry.h"
 #include "script/effect_registry.h"
 #include "script/layer.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr std::int32_t kMusic = 1, kEffect = 2, kShow = 3, kTargetCreate = 5, kTargetRelease = 6,
                        kTargetSet = 7, kParam = 8;
 constexpr std::size_t kEffectCommonParams = 4;
-constexpr std::int32_t kSlots = 4;  // the screen and three off-screen targets
+constexpr auto kSlots = static_cast<std::int32_t>(limits::kRenderTargetSlots);
 
 std::string Hex(std::int32_t value) {
   char hex[12];
