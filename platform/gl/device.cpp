@@ -10,6 +10,7 @@
 
 #include "platform/gl/draw_trace.h"
 #include "platform/gl/formats.h"
+#include "platform/present_pacing.h"
 #include "platform/testing.h"
 
 namespace {
@@ -107,20 +108,38 @@ HRESULT GlDevice::MakeSwapChain(const D3DPRESENT_PARAMETERS& parameters) {
 
 void GlDevice::SetPresentInterval() {
   pacer_.reset();
-  const bool waits = parameters_.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+  const bool waits = waitsForRetrace_ &&
+                     parameters_.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
   const bool visible = window_->settings().mode != WindowMode::Hidden;
   // A real display's swap waits by itself; without one the wait is timed here.
   const bool driverWaits =
       waits && visible && !context_->software() && SDL_GL_SetSwapInterval(1) == 0;
   if (!waits || !driverWaits) SDL_GL_SetSwapInterval(0);
-  if (waits && !driverWaits) {
-    UINT rate = parameters_.FullScreen_RefreshRateInHz;
-    SDL_DisplayMode mode{};
-    if (rate == 0 && SDL_GetWindowDisplayMode(window_->handle(), &mode) == 0) {
-      rate = static_cast<UINT>(mode.refresh_rate);
-    }
-    pacer_.emplace(rate);
+  if (waits && !driverWaits) pacer_.emplace(RefreshRate());
+}
+
+UINT GlDevice::RefreshRate() const {
+  UINT rate = parameters_.FullScreen_RefreshRateInHz;
+  SDL_DisplayMode mode{};
+  if (rate == 0 && SDL_GetWindowDisplayMode(window_->handle(), &mode) == 0) {
+    rate = static_cast<UINT>(mode.refresh_rate);
   }
+  return rate != 0 ? rate : 60;
+}
+
+void GlDevice::WaitForRetraces(bool on) {
+  if (waitsForRetrace_ == on) return;
+  waitsForRetrace_ = on;
+  SetPresentInterval();
+}
+
+void SetPresentWaitsForRetrace(IDirect3DDevice8* device, bool waits) {
+  if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->WaitForRetraces(waits);
+}
+
+UINT RetraceRate(IDirect3DDevice8* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl ? gl->RefreshRate() : 60;
 }
 
 void GlDevice::RestoreDefaultState() {
@@ -237,6 +256,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     glFinish();
   }
   if (pacer_) pacer_->WaitForRetrace();
+  ++presents_;
   if (auto* trace = DrawTrace::Active()) trace->FrameEnd();
   return D3D_OK;
 }
@@ -556,6 +576,11 @@ void platform_testing::FailRenderTargetTextures(bool on) { FailRenderTargets() =
 
 void platform_testing::LoseDevice(IDirect3DDevice8* device) {
   if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->Lose();
+}
+
+int platform_testing::Presents(IDirect3DDevice8* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl ? gl->presents() : 0;
 }
 
 int platform_testing::DefaultPoolResources(IDirect3DDevice8* device) {

@@ -175,7 +175,9 @@ int RunCapture(const CaptureOptions& options) {
     sink = std::make_unique<PngFrameWriter>(out);
   }
 
-  SeekShow(timeline, Music::Instance(), plan.current());
+  const SeekDrawing drawing{display, RenderTargets::Instance(), LayerTable::Instance(),
+                            options.fps};
+  SeekShow(timeline, Music::Instance(), plan.current(), &drawing);
   StepClock clock(plan);
   FrameLoop loop(timeline, clock, display, RenderTargets::Instance(), LayerTable::Instance());
   // The show's end is known only when it comes; until then the bar counts to the last time
