@@ -1,0 +1,63 @@
+#include "tools/common/folder_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+  throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(error));
+}
+
+}  // namespace
+
+OpenDescriptor::OpenDescriptor(OpenDescriptor&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+OpenDescriptor& OpenDescriptor::operator=(OpenDescriptor&& other) noexcept {
+  std::swap(descriptor_, other.descriptor_);
+  return *this;
+}
+
+OpenDescriptor::~OpenDescriptor() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+OpenDescriptor OpenOutputFolder(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  OpenDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) Fail(error ? "make" : "open", path, error ? error.value() : errno);
+  return folder;
+}
+
+FolderFile::FolderFile(int folder, std::string name, std::string shownPath)
+    : folder_(folder), name_(std::move(name)), shown_(std::move(shownPath)) {
+  for (int attempt = 0; descriptor_ < 0 && attempt < 100; ++attempt) {
+    temporary_ = "." + name_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    descriptor_ = ::openat(folder_, temporary_.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor_ < 0 && errno != EEXIST) break;
+  }
+  if (descriptor_ < 0) Fail("create", shown_, errno);
+}
+
+FolderFile::~FolderFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (!committed_) ::unlinkat(folder_, temporary_.c_str(), 0);
+}
+
+void FolderFile::Commit() {
+  const int closed = ::close(descriptor_);
+  descriptor_ = -1;
+  if (closed != 0 || ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+    Fail("write", shown_, errno);
+  }
+  committed_ = true;
+}

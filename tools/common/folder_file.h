@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+// An open file descriptor, closed with its owner.
+class OpenDescriptor {
+ public:
+  explicit OpenDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
+  OpenDescriptor(OpenDescriptor&& other) noexcept;
+  OpenDescriptor(const OpenDescriptor&) = delete;
+  OpenDescriptor& operator=(OpenDescriptor&& other) noexcept;
+  ~OpenDescriptor();
+  int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// Opens a folder an output goes into, making it (and the folders above it) when missing;
+// throws std::runtime_error naming it. The folder itself may be reached through links.
+OpenDescriptor OpenOutputFolder(const std::string& path);
+
+// A file of an output folder, written under a temporary name in that folder (given as an open
+// descriptor, so that no symbolic link on the way is followed) and renamed to its name only when
+// it is complete. The rename replaces whatever link has that name instead of writing through
+// it, so nothing outside the folder is ever written; a failure leaves nothing behind.
+class FolderFile {
+ public:
+  // shownPath names the file in messages. Throws std::runtime_error ("cannot create PATH: ...").
+  FolderFile(int folder, std::string name, std::string shownPath);
+  FolderFile(const FolderFile&) = delete;
+  FolderFile& operator=(const FolderFile&) = delete;
+  // Removes the temporary file unless it was committed.
+  ~FolderFile();
+
+  int descriptor() const { return descriptor_; }
+  // Closes the file and puts it in place; throws std::runtime_error ("cannot write PATH: ...").
+  void Commit();
+
+ private:
+  int folder_;
+  std::string name_;
+  std::string shown_;
+  std::string temporary_;
+  int descriptor_ = -1;
+  bool committed_ = false;
+};
