@@ -39,10 +39,13 @@ OpenDescriptor OpenOutputFolder(const std::string& path) {
 
 FolderFile::FolderFile(int folder, std::string name, std::string shownPath)
     : folder_(folder), name_(std::move(name)), shown_(std::move(shownPath)) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  descriptor_ = ::openat(folder_, name_.c_str(), kFlags, 0644);
+  if (descriptor_ < 0 && errno != EEXIST) Fail("create", shown_, errno);
+  static const std::string process = std::to_string(::getpid());
   for (int attempt = 0; descriptor_ < 0 && attempt < 100; ++attempt) {
-    temporary_ = "." + name_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    descriptor_ = ::openat(folder_, temporary_.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    temporary_ = "." + name_ + "." + process + "-" + std::to_string(attempt);
+    descriptor_ = ::openat(folder_, temporary_.c_str(), kFlags, 0644);
     if (descriptor_ < 0 && errno != EEXIST) break;
   }
   if (descriptor_ < 0) Fail("create", shown_, errno);
@@ -50,13 +53,14 @@ FolderFile::FolderFile(int folder, std::string name, std::string shownPath)
 
 FolderFile::~FolderFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
-  if (!committed_) ::unlinkat(folder_, temporary_.c_str(), 0);
+  if (!committed_) ::unlinkat(folder_, (temporary_.empty() ? name_ : temporary_).c_str(), 0);
 }
 
 void FolderFile::Commit() {
   const int closed = ::close(descriptor_);
   descriptor_ = -1;
-  if (closed != 0 || ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+  if (closed != 0 || (!temporary_.empty() &&
+                      ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0)) {
     Fail("write", shown_, errno);
   }
   committed_ = true;

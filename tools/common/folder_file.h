@@ -20,10 +20,12 @@ class OpenDescriptor {
 // throws std::runtime_error naming it. The folder itself may be reached through links.
 OpenDescriptor OpenOutputFolder(const std::string& path);
 
-// A file of an output folder, written under a temporary name in that folder (given as an open
-// descriptor, so that no symbolic link on the way is followed) and renamed to its name only when
-// it is complete. The rename replaces whatever link has that name instead of writing through
-// it, so nothing outside the folder is ever written; a failure leaves nothing behind.
+// A file of an output folder (given as an open descriptor, so that no symbolic link on the way
+// is followed), kept only when it is complete. A new file is created under its own name,
+// exclusively; where the name is taken (a file, or a planted link) the file is written under a
+// temporary name and renamed to its name when complete, which replaces the link instead of
+// writing through it and leaves what it replaces whole until then. Nothing outside the folder is
+// ever written; a failure leaves nothing behind.
 class FolderFile {
  public:
   // shownPath names the file in messages. Throws std::runtime_error ("cannot create PATH: ...").
@@ -41,7 +43,7 @@ class FolderFile {
   int folder_;
   std::string name_;
   std::string shown_;
-  std::string temporary_;
+  std::string temporary_;  // empty when the file is new
   int descriptor_ = -1;
   bool committed_ = false;
 };

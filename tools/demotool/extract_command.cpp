@@ -108,12 +108,46 @@ NameParts SplitName(const std::string& fullName) {
 
 // Opens (making it when missing) a folder below parent, never through a symbolic link.
 int OpenFolder(int parent, const std::string& part, const std::string& shownPath) {
-  if (::mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) Fail("make", shownPath);
-  const int folder =
-      ::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int folder = ::openat(parent, part.c_str(), kFlags);
+  if (folder < 0 && errno == ENOENT) {
+    if (::mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) Fail("make", shownPath);
+    folder = ::openat(parent, part.c_str(), kFlags);
+  }
   if (folder < 0) Fail("open", shownPath);
   return folder;
 }
+
+// The folders of the last entry's path below the target, kept open: the entries of a folder
+// mostly follow one another, and each folder is then opened or made once, not once an entry.
+class OpenFolders {
+ public:
+  OpenFolders(int root, std::string target) : root_(root), target_(std::move(target)) {}
+
+  // The folder of the parts before the last, made where missing; its path is in shownPath.
+  int Open(const std::vector<std::string>& parts, std::string& shownPath) {
+    const std::size_t depth = parts.size() - 1;
+    std::size_t kept = 0;
+    while (kept < std::min(depth, names_.size()) && names_[kept] == parts[kept]) ++kept;
+    names_.resize(kept);
+    folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(kept), folders_.end());
+    shownPath = target_;
+    for (std::size_t i = 0; i < depth; ++i) {
+      shownPath += "/" + parts[i];
+      if (i < kept) continue;
+      folders_.emplace_back(
+          OpenFolder(i == 0 ? root_ : folders_.back().get(), parts[i], shownPath));
+      names_.push_back(parts[i]);
+    }
+    return depth == 0 ? root_ : folders_.back().get();
+  }
+
+ private:
+  int root_;
+  std::string target_;
+  std::vector<std::string> names_;
+  std::vector<OpenDescriptor> folders_;
+};
 
 // Hands an entry's bytes to an output as they come.
 class OutputSink : public ByteSink {
@@ -143,20 +177,15 @@ int ExtractOne(Archive& archive, const std::string& path, const std::string& nam
   return 1;
 }
 
-// Extracts an entry to the path of parts below the folder root (named target), making the
-// folders on the way; the damage, or nothing when it is intact.
-std::optional<std::string> ExtractBelow(Archive& archive, const ArchiveEntry& entry, int root,
-                                        const std::string& target,
-                                        const std::vector<std::string>& parts,
+// Extracts an entry to the path of parts below the target folder, making the folders on the
+// way; the damage, or nothing when it is intact.
+std::optional<std::string> ExtractBelow(Archive& archive, const ArchiveEntry& entry,
+                                        OpenFolders& folders, const std::vector<std::string>& parts,
                                         std::uint64_t& done) {
-  std::string shownPath = target;
-  OpenDescriptor folder(::dup(root));
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    shownPath += "/" + parts[i];
-    folder = OpenDescriptor(OpenFolder(folder.get(), parts[i], shownPath));
-  }
+  std::string shownPath;
+  const int folder = folders.Open(parts, shownPath);
   shownPath += "/" + parts.back();
-  FolderFile file(folder.get(), parts.back(), shownPath);
+  FolderFile file(folder, parts.back(), shownPath);
   DescriptorSink sink(file.descriptor());
   const auto damage = ExtractInto(archive, entry, sink, shownPath);
   if (!damage) file.Commit();
@@ -172,6 +201,7 @@ int ExtractAll(Archive& archive, const std::string& target) {
   std::uint64_t total = 0;
   for (const auto& [name, entry] : archive.directory()) total += entry.unpackedSize;
   ProgressBar bar(::isatty(STDERR_FILENO) && total >= kProgressThreshold);
+  OpenFolders folders(root.get(), target);
   std::uint64_t done = 0;
   int status = 0;
   for (const auto& [name, entry] : archive.directory()) {
@@ -185,7 +215,7 @@ int ExtractAll(Archive& archive, const std::string& target) {
     }
     std::optional<std::string> problem;
     try {
-      problem = ExtractBelow(archive, entry, root.get(), target, split.parts, done);
+      problem = ExtractBelow(archive, entry, folders, split.parts, done);
     } catch (const std::runtime_error& error) {
       problem = error.what();
     }
