@@ -13,12 +13,14 @@ mkdir -p "$out"
 # Our --help opens with "usage:" lines, each alternative starting with the program's name and
 # long ones wrapped; help2man reads "Usage:" and "or:" lines as the synopsis.
 cat >"$work/synopsis.awk" <<'AWK'
+# help2man leaves a backslash of the synopsis as it is, which roff reads as an escape.
+function emit() { gsub(/\\/, "\\e", line); print line }
 NR == 1 && sub(/^usage: /, "Usage: ") { program = $2; usage = 1; line = $0; next }
-usage && $1 == program { print line; line = "   or: " substr($0, index($0, program)); next }
+usage && $1 == program { emit(); line = "   or: " substr($0, index($0, program)); next }
 usage && /^ / { sub(/^ +/, " "); line = line $0; next }
-usage { print line; usage = 0 }
+usage { emit(); usage = 0 }
 { print }
-END { if (usage) print line }
+END { if (usage) emit() }
 AWK
 
 # help2man takes a program to run with --help: a script of that page's name runs the real one.
