@@ -15,7 +15,7 @@ mkdir -p "$out"
 cat >"$work/synopsis.awk" <<'AWK'
 # help2man leaves a backslash of the synopsis as it is, which roff reads as an escape.
 function emit() { gsub(/\\/, "\\e", line); print line }
-NR == 1 && sub(/^usage: /, "Usage: ") { program = $2; usage = 1; line = $0; next }
+NR == 1 && sub(/^[Uu]sage: /, "Usage: ") { program = $2; usage = 1; line = $0; next }
 usage && $1 == program { emit(); line = "   or: " substr($0, index($0, program)); next }
 usage && /^ / { sub(/^ +/, " "); line = line $0; next }
 usage { emit(); usage = 0 }
@@ -41,6 +41,7 @@ page() {  # page NAME SUMMARY SEE_ALSO COMMAND...
 }
 
 commands=$("$programs/demotool" --help | sed -n 's/^  \([a-z][a-z-]*\)  *\(.*\)/\1\t\2/p')
+[[ -n $commands ]] || { echo "man_pages.sh: demotool --help lists no commands" >&2; exit 1; }
 command_pages=$(cut -f1 <<<"$commands" | sed 's/.*/.BR demotool-&  (1),/' | sed '$ s/,$//')
 
 page demo-player "play the bundled audiovisual show full screen" \

@@ -100,6 +100,7 @@ appstreamcli validate --no-net "$root/share/metainfo/$app.metainfo.xml" >"$work/
 
 # A manual page for each program and each demotool command, naming every option of its --help.
 commands=$("$root/bin/demotool" --help | sed -n 's/^  \([a-z][a-z-]*\)  .*/\1/p')
+[[ -n $commands ]] || fail "demotool --help lists no commands"
 pages=(demotool demo-capture demo-preview demo-player)
 for command in $commands; do pages+=("demotool-$command"); done
 for page in "${pages[@]}"; do
