@@ -215,6 +215,26 @@ TEST(ShowSeek, AtGivesThePictureOfPlayingFromZero) {
   }
 }
 
+// The show folder holds all it needs, so a copy anywhere builds into the same entries: a start
+// for a new show.
+TEST(Show, FolderBuildsWhereverItIsCopied) {
+  const TempDir folder;
+  const std::string copy = folder.path() + "/myshow";
+  std::filesystem::copy(std::string(DEMO_BINARY_DIR) + "/demo/show-folder", copy,
+                        std::filesystem::copy_options::recursive);
+  const std::string built = folder.path() + "/out/demo.dat";
+  const ProcessResult build = RunProcess(
+      {BuiltProgram("demotool"), "build", copy, "-o", built, "--level", "5", "--scramble"});
+  ASSERT_EQ(build.exitStatus, 0) << build.errors;
+  EXPECT_TRUE(std::filesystem::exists(folder.path() + "/out/theme.ogg"));
+  // The listing after its first line, which names the file.
+  const auto entries = [](const std::string& archive) {
+    const std::string listing = RunProcess({BuiltProgram("demotool"), "list", archive}).output;
+    return listing.substr(std::min(listing.find('\n'), listing.size()));
+  };
+  EXPECT_EQ(entries(built), entries(kArchive));
+}
+
 // The player plays the whole show and ends by itself once its last effect has finished.
 TEST(Show, PlayerRunsItToTheEnd) {
   using namespace std::chrono_literals;
