@@ -196,7 +196,7 @@ TEST(SceneDescriptionMistakes, NameTheFileAndThePlace) {
                        {"type": "mesh", "mesh": {"shape": "cone"}}]})",
        "objects[2].mesh: unknown shape 'cone' (box, sphere, torus, plane)"},
       {R"({"objects": [{"type": "mesh", "mesh": {"obj": "missing.obj"}}]})",
-       "objects[0].mesh.obj: cannot open DIR/missing.obj: No such file or directory"},
+       "objects[0].mesh.obj: DIR/missing.obj: no such file or directory"},
       {R"({"objects": [{"type": "mesh", "mesh": {"obj": "bad.obj"}}]})",
        "objects[0].mesh.obj: DIR/bad.obj:2: position index 2 out of range"},
       {R"({"objects": [{"type": "mesh", "mesh": {"obj": "empty.obj"}}]})",

@@ -27,7 +27,7 @@ int Dump(const std::string& path, bool json) {
     summary = SummariseScene(bytes);
   } catch (const std::exception& failure) {
     if (json) {
-      std::printf("{\"error\": %s}\n", JsonLatin1(failure.what()).c_str());
+      std::printf("{\"error\": %s}\n", JsonText(failure.what()).c_str());
     } else {
       std::fprintf(stderr, "demotool scene: %s: %s\n", path.c_str(), failure.what());
     }
@@ -46,7 +46,7 @@ int Build(const std::string& description, const std::string& output) {
 int RunScene(Arguments& arguments) {
   const bool json = arguments.Flag("--json");
   const auto output = arguments.Option("--output", "-o");
-  const auto positionals = arguments.Positionals(2, 2);
+  const auto positionals = arguments.Positionals({"ACTION", "FILE"});
   if (positionals[0] == "dump") {
     if (output) throw UsageError("dump prints to standard output; -o is for build");
     return Dump(positionals[1], json);

@@ -12,6 +12,7 @@
 
 #include "app/show_seek.h"
 #include "base/limits.h"
+#include "base/printable.h"
 #include "platform/sound/sound_library.h"
 #include "tools/capture/back_buffer.h"
 #include "tools/capture/frame_writer.h"
@@ -97,7 +98,7 @@ bool Preview::Load(bool rebuild) {
     error_.clear();
     return true;
   } catch (const std::exception& failure) {
-    error_ = failure.what() + WhereTheLoadFails();
+    error_ = PrintableMessage(failure.what() + WhereTheLoadFails());
     std::fprintf(stderr, "demo-preview: %s\n", error_.c_str());
     return false;
   }
