@@ -8,6 +8,31 @@
 # not compile. The libraries of self-registering commands and effects (script, effects, scene)
 # are always linked whole, so that the linker keeps their registration objects.
 
+# The debug preset builds every layer as a shared library: a change in one effect then compiles
+# one file and links one library, and the programs and tests above it are not linked again. The
+# other presets link statically, as the programs are shipped.
+option(DEMO_SHARED_LAYERS "Build the engine's layers as shared libraries" OFF)
+if(DEMO_SHARED_LAYERS)
+  set(DEMO_LAYER_KIND SHARED)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+  # The self-registering layers are needed for their registrations alone.
+  add_link_options(LINKER:--no-as-needed)
+else()
+  set(DEMO_LAYER_KIND STATIC)
+endif()
+
+# Links the library, whole when it registers commands or effects from static objects (a shared
+# library keeps every object anyway).
+function(demo_link_layer target scope library)
+  get_target_property(whole ${library} DEMO_SELF_REGISTERING)
+  if(whole AND NOT DEMO_SHARED_LAYERS)
+    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  else()
+    target_link_libraries(${target} ${scope} ${library})
+  endif()
+endfunction()
+
 # Makes the library's headers, the source folder of that name, visible to it and to its users.
 function(demo_layer_headers target folder)
   set(headers ${CMAKE_BINARY_DIR}/layers/${target})
@@ -28,15 +53,10 @@ function(demo_layer folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   # The program's entry is the player's alone.
   list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
-  add_library(demo_${folder} STATIC ${sources})
+  add_library(demo_${folder} ${DEMO_LAYER_KIND} ${sources})
   demo_layer_headers(demo_${folder} ${folder})
   foreach(dependency IN LISTS layer_DEPENDS)
-    get_target_property(whole ${dependency} DEMO_SELF_REGISTERING)
-    if(whole)
-      target_link_libraries(demo_${folder} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dependency}>")
-    else()
-      target_link_libraries(demo_${folder} PUBLIC ${dependency})
-    endif()
+    demo_link_layer(demo_${folder} PUBLIC ${dependency})
   endforeach()
   set_target_properties(demo_${folder} PROPERTIES DEMO_SELF_REGISTERING ${layer_SELF_REGISTERING})
   set_property(GLOBAL APPEND PROPERTY DEMO_LAYERS demo_${folder})
@@ -85,8 +105,8 @@ demo_layer(app DEPENDS demo_textures)
 
 # Everything of the engine below the program's entry, with every command and effect type.
 add_library(demo_engine_whole INTERFACE)
-target_link_libraries(demo_engine_whole INTERFACE demo_app
-  "$<LINK_LIBRARY:WHOLE_ARCHIVE,demo_scene>")
+target_link_libraries(demo_engine_whole INTERFACE demo_app)
+demo_link_layer(demo_engine_whole INTERFACE demo_scene)
 
 # The drawing of the layers in docs/architecture.md is made from these declarations: each
 # library, from the top down, with the libraries it links. The test Layers.DrawingIsTheBuilds

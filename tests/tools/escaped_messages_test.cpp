@@ -37,7 +37,7 @@ TEST(EscapedMessages, EveryMessageThatQuotesAShowsText) {
     std::string message;  // on standard output or standard error
   } rows[] = {
       {{"check", folder.path() + "/show"}, "effect " + kShown + "X origin 0"},
-      {{"check", folder.path() + "/show"}, "Unsupported effect \"" + kShown + "X\""},
+      {{"check", folder.path() + "/show"}, "unknown effect \"" + kShown + "X\""},
       {{"check", folder.path() + "/show"}, "music: " + folder.path() + "/show/" + kShown + "m.ogg"},
       {{"script", "compile", script, "-o", out}, "unknown command '" + kShown + "blink'"},
       {{"scene", "build", key, "-o", out}, "unknown key '" + kShown + "k'"},

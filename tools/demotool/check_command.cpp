@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/printable.h"
 #include "tools/common/archive_input.h"
 #include "tools/demotool/tool_command.h"
 #include "tools/show_build/show_folder.h"
@@ -18,8 +19,9 @@ int RunCheck(Arguments& arguments) {
     OpenArchive(std::filesystem::is_directory(path[0], error) ? path[0] + "/demo.dat" : path[0]);
   }
   const CheckReport report = CheckShow(*OpenShowContent(path[0]));
-  const std::string listing = CheckListingText(report);
-  const std::string problems = CheckProblemsText(path[0], report);
+  // Both quote the show's texts; every one of them passes the one escaping rule here too.
+  const std::string listing = PrintableMessage(CheckListingText(report));
+  const std::string problems = PrintableMessage(CheckProblemsText(path[0], report));
   std::fwrite(listing.data(), 1, listing.size(), stdout);
   std::fflush(stdout);
   std::fwrite(problems.data(), 1, problems.size(), stderr);

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/printable.h"
 #include "tools/common/file_io.h"
 #include "tools/common/json.h"
 #include "tools/demotool/tool_command.h"
@@ -29,7 +30,8 @@ int Dump(const std::string& path, bool json) {
     if (json) {
       std::printf("{\"error\": %s}\n", JsonText(failure.what()).c_str());
     } else {
-      std::fprintf(stderr, "demotool scene: %s: %s\n", path.c_str(), failure.what());
+      std::fprintf(stderr, "demotool scene: %s: %s\n", Printable(path).c_str(),
+                   PrintableMessage(failure.what()).c_str());
     }
     return 1;
   }
