@@ -191,6 +191,9 @@ TEST(SceneDescriptionMistakes, NameTheFileAndThePlace) {
     std::string_view failure;  // after the description's path and ": "
   } cases[] = {
       {R"({"objects": [})", "line 1, column 14: syntax error while parsing value"},
+      // A number too large for a double: the library's exception gives no place.
+      {"1e400", "line 1, column 1: number overflow parsing '1e400'"},
+      {"{\"duration\":\n    1e400}", "line 2, column 5: number overflow parsing '1e400'"},
       {R"({"objects": [{"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]}},
                        {"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]}},
                        {"type": "mesh", "mesh": {"shape": "cone"}}]})",
