@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,10 +14,12 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/entry_name.h"
+#include "base/printable.h"
+#include "tools/common/archive_input.h"
 #include "tools/common/file_io.h"
 #include "tools/common/folder_file.h"
 #include "tools/common/output_file.h"
-#include "tools/common/printable.h"
 #include "tools/common/progress_bar.h"
 #include "tools/demotool/tool_command.h"
 
@@ -39,7 +42,7 @@ std::string FromHex(const std::string& hex) {
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
-  throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
+  throw std::runtime_error(Printable(path) + ": cannot " + what + ": " + SystemReason(errno));
 }
 
 // An entry's bytes on their way to a file descriptor. A failed write is kept, not thrown, so
@@ -80,11 +83,28 @@ struct NameParts {
   const char* refusal = nullptr;
 };
 
-NameParts SplitName(const std::string& fullName) {
-  // A NUL ends the plain name; the format keeps an encoded Unicode form of it after that.
-  const std::string name = fullName.substr(0, fullName.find('\0'));
+// The system's limits for a path below the target folder: a longer name could only fail part
+// way, after making folders to a depth the name alone decides.
+struct PathLimits {
+  std::size_t path;  // bytes of the whole path, the target folder's included
+  std::size_t part;  // bytes of one file or folder name
+};
+
+PathLimits LimitsBelow(const std::string& target) {
+  const long path = ::pathconf(target.c_str(), _PC_PATH_MAX);
+  const long part = ::pathconf(target.c_str(), _PC_NAME_MAX);
+  return {path > 0 ? static_cast<std::size_t>(path) : PATH_MAX,
+          part > 0 ? static_cast<std::size_t>(part) : NAME_MAX};
+}
+
+// name is the entry's name as its owner wrote it (EntryName).
+NameParts SplitName(const std::string& name, const std::string& target, const PathLimits& limits) {
   NameParts split;
-  if (name.empty() || name.front() == '/' || name.front() == '\\') {
+  if (name.empty()) {
+    split.refusal = "an empty name";
+  } else if (target.size() + 1 + name.size() >= limits.path) {
+    split.refusal = "longer than the system's path limit";
+  } else if (name.front() == '/' || name.front() == '\\') {
     split.refusal = "an absolute name";
   } else if (name.size() >= 2 && name[1] == ':' &&
              std::isalpha(static_cast<unsigned char>(name[0])) != 0) {
@@ -99,6 +119,7 @@ NameParts SplitName(const std::string& fullName) {
       continue;
     }
     if (part == "..") split.refusal = "a .. part";
+    if (part.size() > limits.part) split.refusal = "a part longer than the system's name limit";
     if (!part.empty() && part != ".") split.parts.push_back(part);
     part.clear();
   }
@@ -161,10 +182,22 @@ class OutputSink : public ByteSink {
   OutputFile& output_;
 };
 
+// The entry of that key or, failing that, of that name as its owner wrote it, which is what
+// list shows.
+std::optional<ArchiveEntry> FindEntry(const Archive& archive, const std::string& name) {
+  if (const auto entry = archive.Find(name)) return entry;
+  for (const auto& [key, entry] : archive.directory()) {
+    if (entry.unicodeName && EntryName(key, true) == name) return entry;
+  }
+  return std::nullopt;
+}
+
 int ExtractOne(Archive& archive, const std::string& path, const std::string& name,
                const std::string& output) {
-  const auto entry = archive.Find(name);
-  if (!entry) throw std::runtime_error("no entry \"" + Printable(name) + "\" in " + path);
+  const auto entry = FindEntry(archive, name);
+  if (!entry) {
+    throw std::runtime_error(Printable(path) + ": no entry \"" + Printable(name) + "\"");
+  }
   OutputFile file(output);
   OutputSink sink(file);
   const Extracted extracted = archive.Extract(*entry, sink);
@@ -172,7 +205,7 @@ int ExtractOne(Archive& archive, const std::string& path, const std::string& nam
     file.Commit();
     return 0;
   }
-  std::fprintf(stderr, "demotool: %s: %s\n", Printable(name).c_str(),
+  std::fprintf(stderr, "demotool extract: %s: %s\n", Printable(name).c_str(),
                extracted.Damage(*entry).c_str());
   return 1;
 }
@@ -204,12 +237,14 @@ int ExtractAll(Archive& archive, const std::string& target) {
   OpenFolders folders(root.get(), target);
   std::uint64_t done = 0;
   int status = 0;
-  for (const auto& [name, entry] : archive.directory()) {
+  const PathLimits limits = LimitsBelow(target);
+  for (const auto& [key, entry] : archive.directory()) {
+    const std::string name = EntryName(key, entry.unicodeName);
     const std::string shown = Printable(name);
-    const NameParts split = SplitName(name);
+    const NameParts split = SplitName(name, target, limits);
     if (split.refusal) {
       bar.End();
-      std::fprintf(stderr, "demotool: %s: refused: %s\n", shown.c_str(), split.refusal);
+      std::fprintf(stderr, "demotool extract: %s: refused: %s\n", shown.c_str(), split.refusal);
       status = 1;
       continue;
     }
@@ -221,7 +256,7 @@ int ExtractAll(Archive& archive, const std::string& target) {
     }
     if (problem) {
       bar.End();
-      std::fprintf(stderr, "demotool: %s: %s\n", shown.c_str(), problem->c_str());
+      std::fprintf(stderr, "demotool extract: %s: %s\n", shown.c_str(), problem->c_str());
       status = 1;
     }
     bar.Show(done, total);
@@ -235,12 +270,13 @@ int RunExtract(Arguments& arguments) {
   const auto target = arguments.Option("--directory", "-d");
   const auto hexName = arguments.Option("--name-hex");
   if (target && (output || hexName)) throw UsageError("-d extracts every entry: give no name");
-  const std::size_t count = target || hexName ? 1 : 2;
-  const auto positionals = arguments.Positionals(count, count);
+  const auto positionals = target || hexName ? arguments.Positionals({"ARCHIVE"})
+                                             : arguments.Positionals({"ARCHIVE", "NAME"});
   const std::string& path = positionals[0];
-  CheckInput(path);
-  const auto archive = Archive::Open(path);
-  if (target) return ExtractAll(*archive, *target);
+  const auto archive = OpenArchive(path);
+  const std::string cut = CutShort(Printable(path), *archive);
+  if (!cut.empty()) std::fprintf(stderr, "demotool extract: %s\n", cut.c_str());
+  if (target) return ExtractAll(*archive, *target) | (cut.empty() ? 0 : 1);
   const std::string name = hexName ? FromHex(*hexName) : positionals[1];
   return ExtractOne(*archive, path, name, output.value_or("-"));
 }
@@ -255,7 +291,9 @@ const RegisterToolCommand registration({
         "-d every entry into DIR, making folders of both / and \\ in names. Each entry is\n"
         "checked against its CRC-32 and size: a damaged one is reported, leaves no file and\n"
         "makes the exit status 1 (on standard output its bytes have already gone out). Names\n"
-        "that are absolute, have a drive letter or a .. part are refused.\n\n"
+        "are written as their owners wrote them (the format's Unicode names decoded); names\n"
+        "that are empty, absolute, have a drive letter or a .. part, or pass the system's\n"
+        "limits of a path or a file name, are refused. NAME is a name as list shows it.\n\n"
         "  -o, --output FILE     write to FILE instead of standard output\n"
         "  --name-hex HEX        give the name as hex bytes, for names a shell cannot type\n"
         "  -d, --directory DIR   extract every entry below DIR\n",

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/limits.h"
+#include "base/printable.h"
 #include "script/command_registry.h"
 #include "script/effect_registry.h"
 #include "script/layer.h"
@@ -184,7 +185,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
   // The name, origin, layer and target.
   const auto common = FindCommandKind(ct::kCreateEffect)->params;
   const std::size_t own = std::min(params.size(), kEffectCommonParams);
-  std::string line = "effect " + (name.empty() ? std::string("(no name)") : name);
+  std::string line = "effect " + (name.empty() ? std::string("(no name)") : Printable(name));
   if (own > 1) line += " " + NamedParams(params.subspan(1, own - 1), common.subspan(1, own - 1));
   if (params.size() < kEffectCommonParams || !LayerTable::Valid(params[2].param.integer)) {
     Problem(false,
@@ -295,7 +296,8 @@ void Walk::Record(const ListedRecord& record, std::size_t number) {
       if (const std::string problem =
               show_.MusicProblem(params.size() > 1 ? params[1].param.text : "");
           !problem.empty()) {
-        Problem(false, "music: " + problem + "; the show runs silent on the counter clock");
+        Problem(false,
+                "music: " + Printable(problem) + "; the show runs silent on the counter clock");
       }
       break;
     case ct::kShowLayer:
