@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "script/effect.h"
 #include "script/param.h"
 

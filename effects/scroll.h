@@ -8,7 +8,7 @@
 
 #include "effects/effect_support.h"
 #include "effects/scroll_layout.h"
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "platform/d3dx8.h"
 #include "script/effect.h"
 

@@ -1,7 +1,7 @@
 #include "script/show_budget.h"
 
 #include "archive/archive.h"
-#include "script/commands/command_types.h"
+#include "script/record_kinds.h"
 #include "script/record_walk.h"
 #include "script/show_services.h"
 

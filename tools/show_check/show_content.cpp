@@ -54,6 +54,9 @@ class FolderContent final : public ShowContent {
     if (!Load(name, bytes)) return std::nullopt;
     return bytes.size();
   }
+  std::string PlaceOf(std::string_view name, std::size_t offset) const override {
+    return show_.PlaceOf(std::string(name), offset);
+  }
   // The build copies the folder's music beside the archive at the same places.
   std::string MusicProblem(std::string_view file) const override {
     for (const ShowFolderFile& music : show_.music) {

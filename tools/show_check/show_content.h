@@ -21,6 +21,9 @@ class ShowContent {
   // Why the player would not find a music file the script names beside the archive; empty
   // when it would.
   virtual std::string MusicProblem(std::string_view file) const = 0;
+  // Where the author wrote the byte at offset of an entry, "FILE:LINE", for a show folder's
+  // text forms; empty when it is not known (a built archive).
+  virtual std::string PlaceOf(std::string_view, std::size_t) const { return {}; }
 };
 
 // A show folder (compiled in memory, its mistakes thrown with file and place), a folder that
