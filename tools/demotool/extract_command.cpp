@@ -14,6 +14,7 @@
 
 #include "archive/archive.h"
 #include "tools/common/file_io.h"
+#include "tools/common/folder_output.h"
 #include "tools/common/output_file.h"
 #include "tools/common/printable.h"
 #include "tools/common/progress_bar.h"
@@ -41,24 +42,6 @@ std::string FromHex(const std::string& hex) {
   throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
 }
 
-// An open file descriptor, closed with its owner.
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(descriptor_, other.descriptor_);
-    return *this;
-  }
-  ~Descriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
 // An entry's bytes on their way to a file descriptor. A failed write is kept, not thrown, so
 // that the decoder finishes its entry and the caller reports the first error.
 class DescriptorSink : public ByteSink {
@@ -77,47 +60,6 @@ class DescriptorSink : public ByteSink {
   std::uint64_t done_ = 0;
 };
 
-// A file of extract -d written under a temporary name in its folder (given as an open
-// descriptor, so that no symbolic link on the way is followed, as OutputFile would) and put in
-// place only when it is complete and intact, so that a damaged entry leaves nothing behind.
-class PendingFile {
- public:
-  PendingFile(int folder, std::string name, std::string shownPath)
-      : folder_(folder), name_(std::move(name)), shown_(std::move(shownPath)) {
-    for (int attempt = 0; descriptor_ < 0 && attempt < 100; ++attempt) {
-      temporary_ = "." + name_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-      descriptor_ = ::openat(folder_, temporary_.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-      if (descriptor_ < 0 && errno != EEXIST) break;
-    }
-    if (descriptor_ < 0) Fail("create", shown_);
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  ~PendingFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    if (!committed_) ::unlinkat(folder_, temporary_.c_str(), 0);
-  }
-
-  int descriptor() const { return descriptor_; }
-  void Commit() {
-    const int closed = ::close(descriptor_);
-    descriptor_ = -1;
-    if (closed != 0 || ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
-      Fail("write", shown_);
-    }
-    committed_ = true;
-  }
-
- private:
-  int folder_;
-  std::string name_;
-  std::string shown_;
-  std::string temporary_;
-  int descriptor_ = -1;
-  bool committed_ = false;
-};
-
 // Extracts one entry into a file descriptor; the damage, or nothing when it is intact.
 std::optional<std::string> ExtractInto(Archive& archive, const ArchiveEntry& entry,
                                        DescriptorSink& sink, const std::string& shownPath) {
@@ -132,7 +74,7 @@ std::optional<std::string> ExtractInto(Archive& archive, const ArchiveEntry& ent
 
 // An entry's name as the parts of a path below the target folder, split at both separators
 // ("." and empty parts dropped), or why it could land anywhere else. Symbolic links on the
-// way are never followed (see OpenFolder and PendingFile).
+// way are never followed (see tools/common/folder_output.h).
 struct NameParts {
   std::vector<std::string> parts;
   const char* refusal = nullptr;
@@ -162,15 +104,6 @@ NameParts SplitName(const std::string& fullName) {
   }
   if (!split.refusal && split.parts.empty()) split.refusal = "no file name";
   return split;
-}
-
-// Opens (making it when missing) a folder below parent, never through a symbolic link.
-int OpenFolder(int parent, const std::string& part, const std::string& shownPath) {
-  if (::mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) Fail("make", shownPath);
-  const int folder =
-      ::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (folder < 0) Fail("open", shownPath);
-  return folder;
 }
 
 // Hands an entry's bytes to an output as they come.
@@ -214,7 +147,7 @@ std::optional<std::string> ExtractBelow(Archive& archive, const ArchiveEntry& en
     folder = Descriptor(OpenFolder(folder.get(), parts[i], shownPath));
   }
   shownPath += "/" + parts.back();
-  PendingFile file(folder.get(), parts.back(), shownPath);
+  FileInFolder file(folder.get(), parts.back(), shownPath);
   DescriptorSink sink(file.descriptor());
   const auto damage = ExtractInto(archive, entry, sink, shownPath);
   if (!damage) file.Commit();
