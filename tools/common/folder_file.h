@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 // An open file descriptor, closed with its owner.
 class OpenDescriptor {
@@ -19,6 +22,10 @@ class OpenDescriptor {
 // Opens a folder an output goes into, making it (and the folders above it) when missing;
 // throws std::runtime_error naming it. The folder itself may be reached through links.
 OpenDescriptor OpenOutputFolder(const std::string& path);
+
+// Opens (making it when missing) the folder part below the open folder parent, never through a
+// symbolic link; the caller owns the descriptor. Throws std::runtime_error naming shownPath.
+int OpenFolder(int parent, const std::string& part, const std::string& shownPath);
 
 // A file of an output folder (given as an open descriptor, so that no symbolic link on the way
 // is followed), kept only when it is complete. A new file is created under its own name,
@@ -47,3 +54,8 @@ class FolderFile {
   int descriptor_ = -1;
   bool committed_ = false;
 };
+
+// Writes the file of the relative path parts below folder (which is made when missing, and may
+// itself be a link the user named), making the folders on the way, as a FolderFile.
+void WriteBelowFolder(const std::string& folder, const std::vector<std::string>& parts,
+                      std::span<const std::uint8_t> bytes);

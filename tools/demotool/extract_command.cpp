@@ -77,7 +77,7 @@ std::optional<std::string> ExtractInto(Archive& archive, const ArchiveEntry& ent
 
 // An entry's name as the parts of a path below the target folder, split at both separators
 // ("." and empty parts dropped), or why it could land anywhere else. Symbolic links on the
-// way are never followed (see OpenFolder and FolderFile).
+// way are never followed (see tools/common/folder_file.h).
 struct NameParts {
   std::vector<std::string> parts;
   const char* refusal = nullptr;
@@ -125,18 +125,6 @@ NameParts SplitName(const std::string& name, const std::string& target, const Pa
   }
   if (!split.refusal && split.parts.empty()) split.refusal = "no file name";
   return split;
-}
-
-// Opens (making it when missing) a folder below parent, never through a symbolic link.
-int OpenFolder(int parent, const std::string& part, const std::string& shownPath) {
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  int folder = ::openat(parent, part.c_str(), kFlags);
-  if (folder < 0 && errno == ENOENT) {
-    if (::mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) Fail("make", shownPath);
-    folder = ::openat(parent, part.c_str(), kFlags);
-  }
-  if (folder < 0) Fail("open", shownPath);
-  return folder;
 }
 
 // The folders of the last entry's path below the target, kept open: the entries of a folder
