@@ -187,7 +187,7 @@ class FreeTypeFont final : public ID3DXFont {
   // glyphs that reach the shown part are copied, so memory and rasterising follow what shows:
   // at most the target's width by the cell's height, however long the line.
   void Draw(std::string_view line, const RECT& rect, D3DCOLOR color) {
-    if (cellHeight_ <= 0) return;
+    if (cellHeight_ <= 0 || !device_) return;
     const RECT reach = Reach(rect);
     const std::int64_t left = reach.left;
     const std::int64_t right =
@@ -244,5 +244,13 @@ HRESULT D3DXCreateFontIndirect(IDirect3DDevice8* device, const LOGFONT* font, ID
   *out = nullptr;
   if (!device || !font || !dynamic_cast<GlDevice*>(device)) return D3DERR_INVALIDCALL;
   *out = FreeTypeFont::Create(device, *font);
+  return *out ? D3D_OK : E_FAIL;
+}
+
+HRESULT CreateMeasuringFont(const LOGFONT* font, ID3DXFont** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (!font) return D3DERR_INVALIDCALL;
+  *out = FreeTypeFont::Create(nullptr, *font);
   return *out ? D3D_OK : E_FAIL;
 }
