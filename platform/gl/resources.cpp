@@ -9,6 +9,7 @@
 
 #include "platform/gl/draw_trace.h"
 #include "platform/gl/formats.h"
+#include "platform/gl/gl_dialect.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr GLenum kUploadUnit = GL_TEXTURE7;
 void Upload(GLuint name, UINT level, UINT width, UINT height, const void* texels) {
   glActiveTexture(kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(width),
-               static_cast<GLsizei>(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+  gl_dialect::UploadTexels(static_cast<GLint>(level), static_cast<GLsizei>(width),
+                           static_cast<GLsizei>(height), texels);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   if (auto* trace = DrawTrace::Active()) {
@@ -29,11 +30,11 @@ void Upload(GLuint name, UINT level, UINT width, UINT height, const void* texels
 }
 
 // The level's texels as OpenGL holds them.
-void Download(GLuint name, UINT level, void* texels) {
+void Download(GLuint name, UINT level, UINT width, UINT height, void* texels) {
   glActiveTexture(kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, name);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_BGRA, GL_UNSIGNED_BYTE, texels);
+  gl_dialect::DownloadTexels(name, static_cast<GLint>(level), static_cast<GLsizei>(width),
+                             static_cast<GLsizei>(height), texels);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
 }
@@ -87,7 +88,7 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
   glBindTexture(GL_TEXTURE_2D, made->name_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
   // Formats without alpha read as opaque whatever their fourth byte holds.
-  if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+  if (format == D3DFMT_X8R8G8B8) gl_dialect::IgnoreAlpha();
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   if (auto* trace = DrawTrace::Active()) {
@@ -134,7 +135,7 @@ HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
   if (data.texels.empty()) {
     data.texels.resize(static_cast<size_t>(data.width) * data.height);
     // A level never filled is black, as made: nothing to read back (the loaders' case).
-    if (!data.blank) Download(name_, level, data.texels.data());
+    if (!data.blank) Download(name_, level, data.width, data.height, data.texels.data());
   }
   locked->Pitch = static_cast<INT>(data.width * 4);
   locked->pBits = data.texels.data() + static_cast<size_t>(area.top) * data.width + area.left;
@@ -224,9 +225,8 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   // pixels are all overwritten.
   readBack_.resize(static_cast<size_t>(width_) * height_);
   readingBack_ = true;
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
-               GL_UNSIGNED_BYTE, readBack_.data());
+  gl_dialect::ReadTexels(static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
+                         readBack_.data());
   if (auto* trace = DrawTrace::Active()) {
     trace->ReadBack(texture_->name(), static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
   }
