@@ -8,6 +8,13 @@
 # not compile. The libraries of self-registering commands and effects (script, effects, scene)
 # are always linked whole, so that the linker keeps their registration objects.
 
+# CMake knows no whole-archive linking for emscripten's linker, which takes the usual flags.
+if(EMSCRIPTEN)
+  set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE
+    "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+  set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+endif()
+
 # Makes the library's headers, the source folder of that name, visible to it and to its users.
 function(demo_layer_headers target folder)
   set(headers ${CMAKE_BINARY_DIR}/layers/${target})

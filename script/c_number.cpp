@@ -1,8 +1,8 @@
 #include "script/c_number.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -85,9 +85,8 @@ float LeadingReal(std::string_view text) {
 
   double value = 0.0;
 #if defined(__cpp_lib_to_chars)
-  const bool outOfRange =
-      std::from_chars(number.data(), number.data() + number.size(), value).ec ==
-      std::errc::result_out_of_range;
+  const bool outOfRange = std::from_chars(number.data(), number.data() + number.size(), value).ec ==
+                          std::errc::result_out_of_range;
 #else
   // Standard libraries without floating-point from_chars (the browser build's): strtod, whose
   // locale there is always "C". The text holds only digits, a point and an exponent.

@@ -93,7 +93,7 @@ std::optional<WindowEvent> CanvasWindow::Poll() {
 }
 
 void CanvasWindow::ShowCursor(bool visible) {
-  EM_ASM({ document.querySelector('#canvas').style.cursor = $0 ? 'auto' : 'none'; }, visible);
+  EM_ASM({ document.querySelector("#canvas").style.cursor = $0 ? "auto" : "none"; }, visible);
 }
 
 void CanvasWindow::SetFullScreenDesktop(bool on) {
