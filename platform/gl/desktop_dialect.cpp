@@ -5,6 +5,7 @@ namespace gl_dialect {
 const char* const kShaderHeader = "#version 330 core\n#define VERTEX_COLOR(c) (c)\n";
 const bool kDrawsFromBaseVertex = true;
 const bool kTexturesIgnoreAlpha = true;
+const bool kPolygonModes = true;
 
 void VertexColorPointer(GLuint attribute, GLsizei stride, const void* offset) {
   glVertexAttribPointer(attribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
@@ -41,6 +42,9 @@ GLint CurrentPolygonMode() {
   glGetIntegerv(GL_POLYGON_MODE, modes);
   return modes[0];
 }
+
+// No vertex array state is disturbed: the draws bind the buffers they read.
+GLenum BufferFillTarget(bool) { return GL_COPY_WRITE_BUFFER; }
 
 void DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* offset,
                             GLint baseVertex) {

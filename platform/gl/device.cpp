@@ -7,6 +7,9 @@
 #include "platform/gl/device.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
 
 #include "platform/gl/draw_trace.h"
 #include "platform/gl/formats.h"
@@ -33,6 +36,27 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
 }
 
 GlSurface* AsSurface(IDirect3DSurface8* surface) { return static_cast<GlSurface*>(surface); }
+
+bool IsTriangles(GLenum mode) {
+  return mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
+}
+
+// The three edges of every triangle that the vertices make in this mode, as pairs for GL_LINES.
+std::vector<std::uint32_t> TriangleEdges(GLenum mode, const std::vector<std::uint32_t>& vertices) {
+  std::vector<std::uint32_t> edges;
+  const auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+    for (const std::size_t corner : {a, b, b, c, c, a}) edges.push_back(vertices[corner]);
+  };
+  const std::size_t n = vertices.size();
+  for (std::size_t i = 0; i + 2 < n; i += mode == GL_TRIANGLES ? 3 : 1) {
+    if (mode == GL_TRIANGLE_FAN) {
+      triangle(0, i + 1, i + 2);
+    } else {
+      triangle(i, i + 1, i + 2);
+    }
+  }
+  return edges;
+}
 
 }  // namespace
 
@@ -461,13 +485,45 @@ GLint GlDevice::PrepareIndexedDraw(const VertexLayout& layout, GLuint buffer, UI
   return baseVertex - shifted;
 }
 
+bool GlDevice::DrawsEdges(GLenum mode) const {
+  return !gl_dialect::kPolygonModes && state_.wireframe() && !drawingCoverage_ && IsTriangles(mode);
+}
+
+void GlDevice::DrawEdges(GLenum mode, const std::vector<std::uint32_t>& vertices,
+                         GLint baseVertex) {
+  const std::vector<std::uint32_t> edges = TriangleEdges(mode, vertices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices_.name());
+  const std::size_t offset = streamIndices_.Append(edges.data(), edges.size() * 4, 4);
+  DrawElements(GL_LINES, static_cast<GLsizei>(edges.size()), GL_UNSIGNED_INT, offset, baseVertex,
+               nullptr);
+}
+
 void GlDevice::DrawArrays(GLenum mode, GLint first, GLsizei count) {
+  if (DrawsEdges(mode)) {
+    std::vector<std::uint32_t> vertices(static_cast<std::size_t>(count));
+    std::iota(vertices.begin(), vertices.end(), static_cast<std::uint32_t>(first));
+    return DrawEdges(mode, vertices, 0);
+  }
   if (auto* trace = DrawTrace::Active()) trace->DrawArrays(mode, first, count);
   glDrawArrays(mode, first, count);
 }
 
 void GlDevice::DrawElements(GLenum mode, GLsizei count, GLenum type, std::uintptr_t offset,
-                            GLint baseVertex) {
+                            GLint baseVertex, const void* indices) {
+  if (indices && DrawsEdges(mode)) {
+    const UINT size = type == GL_UNSIGNED_INT ? 4 : 2;
+    std::vector<std::uint32_t> vertices(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      std::uint16_t small = 0;
+      if (size == 4) {
+        std::memcpy(&vertices[i], static_cast<const BYTE*>(indices) + i * 4, 4);
+      } else {
+        std::memcpy(&small, static_cast<const BYTE*>(indices) + i * 2, 2);
+        vertices[i] = small;
+      }
+    }
+    return DrawEdges(mode, vertices, baseVertex);
+  }
   if (auto* trace = DrawTrace::Active()) trace->DrawElements(mode, count, type, offset, baseVertex);
   gl_dialect::DrawElementsBaseVertex(mode, count, type, reinterpret_cast<const void*>(offset),
                                      baseVertex);
@@ -508,7 +564,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
   const GLenum indexType = indices->indexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
   DrawElements(PrimitiveMode(type), static_cast<GLsizei>(count), indexType,
-               static_cast<std::uintptr_t>(startIndex) * indices->indexSize(), base);
+               static_cast<std::uintptr_t>(startIndex) * indices->indexSize(), base,
+               indices->data() + std::size_t{startIndex} * indices->indexSize());
   ForgetBufferBindings();
   return D3D_OK;
 }
@@ -547,7 +604,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   const std::size_t indexOffset =
       streamIndices_.Append(indices, std::size_t{count} * indexSize, indexSize);
   DrawElements(PrimitiveMode(type), static_cast<GLsizei>(count),
-               indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexOffset, base);
+               indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexOffset, base, indices);
   streamSource_.Reset();
   indices_.Reset();
   return D3D_OK;
@@ -662,7 +719,9 @@ void GlDevice::DrawCoverage(const std::uint32_t* texels, int width, int height, 
   const std::size_t offset = streamVertices_.Append(quad, sizeof quad, sizeof(Vertex));
   BindAttributes(VertexLayout::From(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1),
                  streamVertices_.name(), sizeof(Vertex), 0);
+  drawingCoverage_ = true;
   DrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(offset / sizeof(Vertex)), 4);
+  drawingCoverage_ = false;
 
   glDisable(GL_SCISSOR_TEST);
   glDeleteTextures(1, &image);

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/d3d8.h"
 #include "platform/gl/fixed_function.h"
@@ -96,8 +97,12 @@ class GlDevice final : public IDirect3DDevice8 {
   void BindArrayBuffer(GLuint buffer);
   // The GL draws, recorded first when a trace is on.
   void DrawArrays(GLenum mode, GLint first, GLsizei count);
+  // indices: the same indices in memory, for drawing edges; null when they are edges already.
   void DrawElements(GLenum mode, GLsizei count, GLenum type, std::uintptr_t offset,
-                    GLint baseVertex);
+                    GLint baseVertex, const void* indices);
+  // Wireframe where the GL has no polygon modes (WebGL 2): triangles drawn as their edges.
+  bool DrawsEdges(GLenum mode) const;
+  void DrawEdges(GLenum mode, const std::vector<std::uint32_t>& vertices, GLint baseVertex);
   // A vertex format is set and a vertex of it fits in the stride, so no draw reads past its data.
   bool FitsStride(UINT stride) const;
   // After a draw from the show's own buffers: their names may be deleted and reused, so the
@@ -124,7 +129,8 @@ class GlDevice final : public IDirect3DDevice8 {
     UINT stride = 0;
     UINT firstVertex = 0;
   } attributes_;
-  GLuint arrayBuffer_ = 0;  // bound to GL_ARRAY_BUFFER
+  GLuint arrayBuffer_ = 0;        // bound to GL_ARRAY_BUFFER
+  bool drawingCoverage_ = false;  // the font's images are filled whatever the fill mode
 
   Ref<IDirect3DTexture8> backBufferTexture_;
   Ref<IDirect3DSurface8> backBuffer_;

@@ -16,6 +16,9 @@ extern const bool kDrawsFromBaseVertex;
 // Whether textures without alpha read as opaque by themselves; without it the fragment shader
 // makes their alpha one.
 extern const bool kTexturesIgnoreAlpha;
+// Whether polygons can be drawn as their edges (PolygonMode); without it the device draws the
+// edges as lines, culled faces included.
+extern const bool kPolygonModes;
 
 // A vertex colour (a D3DCOLOR, bytes B, G, R, A) as a normalised four-byte attribute.
 void VertexColorPointer(GLuint attribute, GLsizei stride, const void* offset);
@@ -35,6 +38,8 @@ GLenum Depth32Format();
 void PolygonMode(bool wireframe);
 // GL_LINE or GL_FILL, as polygons are drawn now.
 GLint CurrentPolygonMode();
+// The target a vertex or index buffer is bound to while it is filled.
+GLenum BufferFillTarget(bool indices);
 void DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* offset,
                             GLint baseVertex);
 

@@ -249,14 +249,15 @@ HRESULT GlSurface::UnlockRect() {
   return texture_->UnlockRect(level_);
 }
 
-GlBufferStore::GlBufferStore(std::shared_ptr<GlContext> context, D3DPOOL pool, UINT length)
-    : membership_(std::move(context), pool == D3DPOOL_DEFAULT), bytes_(length) {
+GlBufferStore::GlBufferStore(std::shared_ptr<GlContext> context, D3DPOOL pool, UINT length,
+                             bool indices)
+    : membership_(std::move(context), pool == D3DPOOL_DEFAULT),
+      target_(gl_dialect::BufferFillTarget(indices)),
+      bytes_(length) {
   glGenBuffers(1, &name_);
-  // Buffers are bound only while they are filled, so no vertex array state is disturbed.
-  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(length), bytes_.data(),
-               GL_STATIC_DRAW);
-  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  glBindBuffer(target_, name_);
+  glBufferData(target_, static_cast<GLsizeiptr>(length), bytes_.data(), GL_STATIC_DRAW);
+  glBindBuffer(target_, 0);
   if (auto* trace = DrawTrace::Active()) trace->BufferData(name_, length, bytes_.data());
 }
 
@@ -276,9 +277,9 @@ HRESULT GlBufferStore::Lock(UINT offset, UINT size, BYTE** data) {
 HRESULT GlBufferStore::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
-  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data());
-  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  glBindBuffer(target_, name_);
+  glBufferSubData(target_, 0, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data());
+  glBindBuffer(target_, 0);
   if (auto* trace = DrawTrace::Active())
     trace->BufferSubData(name_, 0, bytes_.size(), bytes_.data());
   return D3D_OK;

@@ -93,7 +93,9 @@ std::optional<WindowEvent> CanvasWindow::Poll() {
 }
 
 void CanvasWindow::ShowCursor(bool visible) {
+  // clang-format off
   EM_ASM({ document.querySelector("#canvas").style.cursor = $0 ? "auto" : "none"; }, visible);
+  // clang-format on
 }
 
 void CanvasWindow::SetFullScreenDesktop(bool on) {

@@ -18,9 +18,11 @@ struct FrameTask {
 };
 
 // The page counts the frames, and notes when the first came, for its benchmark.
+// clang-format off
 EM_JS(void, CountFrame, (), {
   if (Module.demoFrames++ == 0) Module.demoFirstFrame = performance.now();
 });
+// clang-format on
 
 void RunFrame(void* argument) {
   auto* task = static_cast<FrameTask*>(argument);
@@ -31,6 +33,7 @@ void RunFrame(void* argument) {
   ended->done();
 }
 
+// clang-format off
 EM_JS(void, TakePicture, (const unsigned char* png, int size), {
   if (Module.demoTakePicture) Module.demoTakePicture(HEAPU8.slice(png, png + size));
 });
@@ -46,6 +49,7 @@ EM_JS(void, StoreFile, (const char* path), {
   } catch (e) {
   }
 });
+// clang-format on
 
 void AppendBytes(void* context, void* data, int size) {
   auto* bytes = static_cast<std::vector<unsigned char>*>(context);
@@ -53,6 +57,7 @@ void AppendBytes(void* context, void* data, int size) {
   bytes->insert(bytes->end(), begin, begin + size);
 }
 
+// clang-format off
 EM_JS(void, FormAddOption, (const char* list, const char* text), {
   const option = document.createElement("option");
   option.textContent = UTF8ToString(text);
@@ -74,6 +79,7 @@ EM_JS(char*, FormLine, (const char* list, int index), {
   stringToUTF8(text, copy, size);
   return copy;
 });
+// clang-format on
 
 constexpr const char* kAdapters = "adapter";
 constexpr const char* kModes = "mode";

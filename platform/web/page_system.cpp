@@ -14,9 +14,11 @@ bool& Shown() {
   return shown;
 }
 
+// clang-format off
 EM_JS(void, ShowFailure, (const char* caption, const char* text), {
   if (Module.demoShowFailure) Module.demoShowFailure(UTF8ToString(caption), UTF8ToString(text));
 });
+// clang-format on
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 namespace {
 
 // The screen's size in device pixels.
+// clang-format off
 EM_JS(int, ScreenWidth, (), { return Math.round(screen.width * (window.devicePixelRatio || 1)); });
 EM_JS(int, ScreenHeight, (),
       { return Math.round(screen.height * (window.devicePixelRatio || 1)); });

@@ -13,6 +13,7 @@ namespace {
 
 // The state lives on the JavaScript side, in Module.demoAudio: the context and the streams by
 // handle, each { buffer, source, startedAt, offset, state }.
+// clang-format off
 EM_JS(int, AudioInit, (), {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
@@ -45,7 +46,7 @@ EM_JS(int, AudioOpen, (const char* path), {
   const stream = {buffer : null, source : null, startedAt : 0, offset : 0, state : "ready"};
   audio.streams[handle] = stream;
   const start = function() {
-    if (stream.state != = "playing" || !stream.buffer || stream.source) return;
+    if (stream.state !== "playing" || !stream.buffer || stream.source) return;
     const source = audio.context.createBufferSource();
     source.buffer = stream.buffer;
     source.connect(audio.context.destination);
@@ -67,17 +68,19 @@ EM_JS(int, AudioOpen, (const char* path), {
 
 EM_JS(int, AudioPlay, (int handle), {
   const stream = Module.demoAudio && Module.demoAudio.streams[handle];
-  if (!stream || stream.state != = "ready") return 0;
+  if (!stream || stream.state !== "ready") return 0;
   stream.state = "playing";
   stream.start();
   return 1;
 });
+// clang-format on
 
 // Seconds heard, the output's latency taken off; -1 for a stream that does not play.
+// clang-format off
 EM_JS(double, AudioPosition, (int handle), {
   const audio = Module.demoAudio;
   const stream = audio && audio.streams[handle];
-  if (!stream || stream.state != = "playing") return -1;
+  if (!stream || stream.state !== "playing") return -1;
   if (!stream.source) return stream.offset;
   const latency = audio.context.outputLatency || audio.context.baseLatency || 0;
   return Math.max(0, audio.context.currentTime - stream.startedAt - latency);
@@ -85,7 +88,7 @@ EM_JS(double, AudioPosition, (int handle), {
 
 EM_JS(int, AudioSeek, (int handle, double seconds), {
   const stream = Module.demoAudio && Module.demoAudio.streams[handle];
-  if (!stream || stream.state != = "playing") return 0;
+  if (!stream || stream.state !== "playing") return 0;
   if (stream.source) stream.source.stop();
   stream.source = null;
   stream.offset = seconds;
@@ -99,7 +102,7 @@ EM_JS(int, AudioStop, (int handle, int free), {
   if (!stream) return 0;
   if (stream.source) stream.source.stop();
   stream.source = null;
-  const wasPlaying = stream.state == = "playing";
+  const wasPlaying = stream.state === "playing";
   stream.state = "stopped";
   if (free) delete audio.streams[handle];
   return free || wasPlaying ? 1 : 0;
@@ -113,6 +116,7 @@ EM_JS(void, AudioClose, (), {
   }
   audio.streams = {};
 });
+// clang-format on
 
 class WebSoundLibrary final : public SoundLibrary {
  public:

@@ -1,6 +1,6 @@
 // WebGL 2 lacks BGRA texels, texture swizzles, base vertices, double-precision depth calls,
 // 32-bit integer depth, reading textures back and polygon modes: each is had another way here,
-// with the same pictures except for wireframe, which draws filled.
+// with the same pictures; wireframe is drawn by the device as lines.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -14,6 +14,7 @@ const char* const kShaderHeader =
     "#define VERTEX_COLOR(c) ((c).bgra)\n";
 const bool kDrawsFromBaseVertex = false;
 const bool kTexturesIgnoreAlpha = false;
+const bool kPolygonModes = false;
 
 namespace {
 
@@ -68,6 +69,12 @@ GLenum Depth32Format() { return GL_DEPTH_COMPONENT32F; }
 void PolygonMode(bool) {}
 
 GLint CurrentPolygonMode() { return 0x1B02; }  // GL_FILL, which WebGL does not name
+
+// WebGL keeps a buffer first bound to a copy target from ever holding indices; the indexed draws
+// bind their index buffer afresh, so the vertex array's binding may change here.
+GLenum BufferFillTarget(bool indices) {
+  return indices ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER;
+}
 
 void DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* offset, GLint) {
   glDrawElements(mode, count, type, offset);

@@ -120,18 +120,17 @@ def test_dialog(browser, server):
 
 
 def test_damaged(browser, args, scratch):
-    """A damaged demo.dat: the page shows the text the desktop player gives for it."""
+    """A damaged demo.dat (cut short): the page shows the text the desktop player gives for it."""
     folder = os.path.join(scratch, "damaged")
     os.makedirs(folder)
     for name in os.listdir(args.page):
         if name.endswith((".html", ".js", ".wasm", ".json", ".ogg")):
             os.symlink(os.path.abspath(os.path.join(args.page, name)), os.path.join(folder, name))
+    # Cut short in the middle of its files.
     with open(os.path.join(args.show, "demo.dat"), "rb") as f:
-        data = bytearray(f.read())
-    for i in range(len(data) // 2, len(data) // 2 + 64):
-        data[i] ^= 0x5A
+        data = f.read()
     with open(os.path.join(folder, "demo.dat"), "wb") as f:
-        f.write(data)
+        f.write(data[:len(data) // 10])
     native = subprocess.run([args.capture, "--dir", folder, "--size", args.size, "--at", "0",
                              "--out", os.path.join(scratch, "damaged-out")],
                             capture_output=True, text=True, timeout=300)
