@@ -11,6 +11,7 @@
 #include "archive/bit_input.h"
 #include "archive/decode_table.h"
 #include "archive/method20_tables.h"
+#include "base/limits.h"
 
 using namespace method20;
 
@@ -592,8 +593,8 @@ std::uint32_t BytesDue(std::uint32_t unpackedSize) {
 }  // namespace
 
 std::uint32_t UnpackLimit(std::uint32_t packedSize, std::uint32_t unpackedSize) {
-  return static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(BytesDue(unpackedSize), packedSize * kMostBytesPerPackedByte));
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(
+      BytesDue(unpackedSize), packedSize * limits::kMostBytesPerPackedByte));
 }
 
 std::uint32_t UnpackEntry(PackedInput& input, std::uint8_t* destination, std::uint32_t packedSize,

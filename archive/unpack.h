@@ -12,10 +12,6 @@ class ByteSink {
   virtual void Write(const std::uint8_t* bytes, std::size_t count) = 0;
 };
 
-// A symbol yields at most this many bytes and takes at least one bit, so packed data can never
-// yield more than this many bytes per packed byte.
-inline constexpr std::uint64_t kMostBytesPerPackedByte = 260 * 8;
-
 // The most bytes that decoding an entry can yield: its unpackedSize (none when that is 0 or
 // above 2 GiB, where the format's signed count of bytes still due starts out negative), and
 // never more than its packedSize bytes can produce. A buffer of this size holds any result.

@@ -3,13 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "scene/animation_tracks.h"
 #include "stage/display.h"
-
-// How many lights a device enables at once (its MaxActiveLights; eight on the devices the show
-// runs on). A scene's lights beyond these take device indices that light nothing.
-inline constexpr std::size_t kActiveLightLimit = 8;
 
 // A scene light: a D3DLIGHT8 set once, whose position (and direction) follow tracks. Lights stay
 // set and enabled after the scene's render.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/assertion.h"
+#include "base/limits.h"
 #include "script/effect.h"
 
 // One of the eight places an effect is drawn from. Invariant (DEMO_ASSERT): active implies an
@@ -25,16 +27,22 @@ struct Layer {
 // The player's eight layers, 0 to 7, drawn from 7 down to 0 so that layer 0 ends up on top.
 class LayerTable {
  public:
-  static constexpr std::size_t kCount = 8;
-
   static LayerTable& Instance();
 
   // Whether a script's layer number addresses a layer: negative numbers and 8 or more do not.
-  static bool Valid(std::int32_t index) { return static_cast<std::uint32_t>(index) < kCount; }
+  static bool Valid(std::int32_t index) {
+    return static_cast<std::uint32_t>(index) < limits::kLayers;
+  }
 
-  Layer& operator[](std::size_t index) { return layers_[index]; }
-  const Layer& operator[](std::size_t index) const { return layers_[index]; }
-  static constexpr std::size_t size() { return kCount; }
+  Layer& operator[](std::size_t index) {
+    DEMO_ASSERT(index < limits::kLayers);
+    return layers_[index];
+  }
+  const Layer& operator[](std::size_t index) const {
+    DEMO_ASSERT(index < limits::kLayers);
+    return layers_[index];
+  }
+  static constexpr std::size_t size() { return limits::kLayers; }
 
   // One frame at demo-clock time now: every active, visible layer from 7 down to 0.
   void Render(std::int32_t now);
@@ -44,5 +52,5 @@ class LayerTable {
   void OnDeviceLost();
 
  private:
-  std::array<Layer, kCount> layers_;
+  std::array<Layer, limits::kLayers> layers_;
 };

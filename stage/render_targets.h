@@ -3,7 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/d3d8.h"
+#include "base/limits.h"
+#include "platform/d3d8_device.h"
 #include "stage/display.h"
 
 // One place an effect can draw into.
@@ -25,11 +26,9 @@ struct RenderTarget {
 // letterboxing, slots 1 to 3 off-screen textures with depth surfaces of their own, each slot
 // cleared at its first selection in a frame when its automatic clear is on. Slot numbers out of
 // range are ignored, except by AspectRatio, TexCoordScale and Slot, which take existing slots
-// (DEMO_ASSERT). The table never holds more than kMaxSlots slots.
+// (DEMO_ASSERT). The table never holds more than limits::kRenderTargetSlots slots.
 class RenderTargets {
  public:
-  static constexpr UINT kMaxSlots = 4;
-
   // The process's table, on the process's display.
   static RenderTargets& Instance();
 
@@ -40,7 +39,12 @@ class RenderTargets {
   void Create(UINT slot, INT width, INT height);
   void Release(UINT slot);
   void SetAutoClear(UINT slot, bool on);
+  // Marks every slot whose automatic clear is on for clearing at its first selection in the
+  // frame to come.
   void ArmClears();
+  // Makes the slot the device's render target and viewport. A slot marked by ArmClears is
+  // cleared first, wholly to color (the back buffer: to black when color is black, whatever its
+  // alpha byte), and unmarked, so that later selections in the frame keep what was drawn.
   void Select(UINT slot, D3DCOLOR color);
   void BindTexture(UINT slot, DWORD stage);
   float AspectRatio(UINT slot) const;
@@ -50,10 +54,13 @@ class RenderTargets {
   UINT Count() const { return static_cast<UINT>(slots_.size()); }
   void ReleaseForReset();
   void Restore();
-  void ReleaseAll();
+  // Releases every slot's surfaces; Init starts the table again.
+  void Shutdown();
 
  private:
   bool CreateResources(RenderTarget& target);
+  // The clear of a selection of a marked slot, on the device's current render target.
+  void ClearSelected(UINT slot, D3DCOLOR color);
   static void ReleaseResources(RenderTarget& target);
   void TakeBackBuffer();
 

@@ -8,15 +8,10 @@
 #include <memory>
 #include <span>
 
+#include "base/limits.h"
 #include "platform/d3dx/png_image.h"
 
 namespace {
-
-// A header of a few bytes can claim an image of gigabytes, which the decoders allocate and clear
-// before they find the data missing. The bound is the texels of a 4096 × 4096 texture, the largest
-// that the devices of the format's time made: a show needs no more, and a file of a few bytes costs
-// at most some 250 MB and a fraction of a second.
-constexpr std::uint64_t kLargestImageTexels = std::uint64_t{4096} * 4096;
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -126,7 +121,7 @@ std::optional<std::uint64_t> TgaTexels(Bytes bytes) {
 template <std::optional<std::uint64_t> (*Texels)(Bytes), SDL_Surface* (*Load)(SDL_RWops*)>
 std::optional<TexelImage> DecodeWithSdl(Bytes bytes) {
   const std::optional<std::uint64_t> texels = Texels(bytes);
-  if (!texels || *texels > kLargestImageTexels) return std::nullopt;
+  if (!texels || *texels > limits::kLargestImageTexels) return std::nullopt;
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   const SurfacePtr decoded(Load(source));
   SDL_RWclose(source);
@@ -151,7 +146,7 @@ std::optional<TexelImage> DecodeWithSdl(Bytes bytes) {
 // SDL_image's PNG reader ignores a read that comes back short, so a chunk whose length runs past
 // the end of the file makes libpng read on forever; libpng is used directly instead.
 std::optional<TexelImage> DecodePngFile(Bytes bytes) {
-  return DecodePng(bytes, kLargestImageTexels);
+  return DecodePng(bytes, limits::kLargestImageTexels);
 }
 
 struct ImageFormat {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "platform/gl/fixed_function.h"
 #include "platform/gl/gl_context.h"
 #include "platform/gl/gl_window.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/limits.h"
 #include "platform/gl/gl_api.h"
 
 // The fixed-function pipeline of the original platform as one generated GLSL program whose
@@ -7,7 +8,7 @@
 // follow the documented Direct3D formulas; see docs/architecture.md for why this is not the
 // compatibility profile's own fixed-function pipeline.
 
-inline constexpr int kMaxActiveLights = 8;
+inline constexpr int kMaxActiveLights = static_cast<int>(limits::kActiveLights);
 
 // Vertex attribute locations.
 enum VertexAttribute : GLuint {

@@ -10,6 +10,7 @@
 
 #include "archive/archive.h"
 #include "archive/load_failure.h"
+#include "base/limits.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "tools/common/file_io.h"
@@ -94,8 +95,9 @@ TEST(DamagedArchive, FlippedBitsNeverBreakTheReader) {
           ByteBuffer out;
           archive->Load(name, out);
           EXPECT_LE(out.size(), entry.unpackedSize);
-          EXPECT_LE(out.capacity(), std::max<std::size_t>(bytes.size() * kMostBytesPerPackedByte,
-                                                          2 * bytes.size() + (1u << 20)));
+          EXPECT_LE(out.capacity(),
+                    std::max<std::size_t>(bytes.size() * limits::kMostBytesPerPackedByte,
+                                          2 * bytes.size() + (1u << 20)));
         }
       } catch (const LoadFailure& failure) {
         EXPECT_EQ(failure.what(), "File " + path + " is corrupt");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "base/limits.h"
 #include "scene/light.h"
 #include "scene/scene_world.h"
 #include "tools/common/file_io.h"
@@ -112,11 +113,11 @@ class SceneDescriptionReader {
  private:
   // Lights beyond what the device enables at once would light nothing.
   void RequireLightsTheDeviceEnables(const DescriptionValue& description) const {
-    if (lights_.size() <= kActiveLightLimit) return;
+    if (lights_.size() <= limits::kActiveLights) return;
     description.Fail("the scene has " + std::to_string(lights_.size()) +
                      " lights, and the player lights a scene with at most " +
-                     std::to_string(kActiveLightLimit) + " at once (the first one too many is " +
-                     lights_[kActiveLightLimit] + ")");
+                     std::to_string(limits::kActiveLights) +
+                     " at once (the first one too many is " + lights_[limits::kActiveLights] + ")");
   }
 
   // Makes the scene last the given number of seconds: a record that the player places nowhere,

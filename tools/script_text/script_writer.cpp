@@ -3,6 +3,7 @@
 #include <bit>
 #include <stdexcept>
 
+#include "base/limits.h"
 #include "script/script_format.h"
 
 namespace sf = script_format;
@@ -13,7 +14,7 @@ void Append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 }
 
 ParamWriter& ParamWriter::Text(std::string_view bytes) {
-  if (bytes.size() > sf::kLongestText) {
+  if (bytes.size() > limits::kLongestText) {
     throw std::length_error("a text parameter holds at most 253 bytes, not " +
                             std::to_string(bytes.size()));
   }
