@@ -9,12 +9,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/printable.h"
 #include "tools/common/file_io.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-  throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(error));
+  throw std::runtime_error(Printable(path) + ": cannot " + what + ": " + SystemReason(error));
 }
 
 }  // namespace

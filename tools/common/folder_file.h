@@ -35,7 +35,7 @@ int OpenFolder(int parent, const std::string& part, const std::string& shownPath
 // ever written; a failure leaves nothing behind.
 class FolderFile {
  public:
-  // shownPath names the file in messages. Throws std::runtime_error ("cannot create PATH: ...").
+  // shownPath names the file in messages. Throws std::runtime_error ("PATH: cannot create: ...").
   FolderFile(int folder, std::string name, std::string shownPath);
   FolderFile(const FolderFile&) = delete;
   FolderFile& operator=(const FolderFile&) = delete;
@@ -43,7 +43,7 @@ class FolderFile {
   ~FolderFile();
 
   int descriptor() const { return descriptor_; }
-  // Closes the file and puts it in place; throws std::runtime_error ("cannot write PATH: ...").
+  // Closes the file and puts it in place; throws std::runtime_error ("PATH: cannot write: ...").
   void Commit();
 
  private:

@@ -267,7 +267,8 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
     } else {
       ChargeText(file);
     }
-    duration = ScrollLength(file, at(1).integer);
+    // Past the budget the player loads no more, and the page is not laid out here either.
+    if (!overBudget_) duration = ScrollLength(file, at(1).integer);
   } else {
     if (name == "Image") {
       const std::string& picture = at(0).text;
