@@ -563,14 +563,30 @@ TEST(CaptureVideo, MistakesInTheCommandLine) {
       {{}, "give --out or --video"},
       {{"--no-write", "--out", "frames"}, "--no-write takes neither --out nor --video"},
       {{"--out", "frames", "--from", "500", "--to", "100"}, "--from 500 is after --to 100"},
+      // Options are checked before what is required.
+      {{"--bogus"}, "unknown option '--bogus'"},
   };
   for (const auto& [arguments, expected] : cases) {
     std::vector<std::string> command = {BuiltProgram("demo-capture")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const ProcessResult run = RunProcess(command);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.errors.rfind("demo-capture: " + expected + "\n\nusage: ", 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors, "demo-capture: " + expected + "\nTry 'demo-capture --help'.\n");
   }
+}
+
+// A name from the show reaches the terminal escaped, never as the sequences it holds.
+TEST(CaptureVideo, AnEffectNameHoldingEscapesIsPrintedEscaped) {
+  const TempDir show;
+  WriteShow(show, "0 effect \"\\x1b]0;owned\\x07\\x1b[2JX\" 0 1 0\n");
+  const TempDir out;
+  const ProcessResult run = RunProcess(
+      {BuiltProgram("demo-capture"), "--dir", show.path(), "--size", "160x120", "--no-write"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.errors.find("Unsupported effect \"\\x1b]0;owned\\x07\\x1b[2JX\""),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find('\x1b'), std::string::npos);
 }
 
 TEST(CaptureVideo, WithoutFfmpegItSaysSo) {
@@ -595,8 +611,8 @@ TEST(CaptureVideo, AFailureLeavesNothingHalfWritten) {
     const char* expected;
   };
   const Case cases[] = {
-      {"no such folder", "missing/show.mp4", "No such file or directory"},
-      {"a file where a folder should be", "earlier.mp4/show.mp4", "Not a directory"},
+      {"no such folder", "missing/show.mp4", "no such file or directory"},
+      {"a file where a folder should be", "earlier.mp4/show.mp4", "not a directory"},
       {"a folder where the video should be", "folder", "it is a folder"},
       // ffmpeg itself fails: no format goes with this extension.
       {"ffmpeg fails", "earlier.nosuchformat", "ffmpeg failed (exit status 1)"},
@@ -687,8 +703,7 @@ TEST(CaptureVideo, TheShowsOwnFilesAreNotReplaced) {
     const std::vector<std::uint8_t> before = ReadWholeFile(file);
     const ProcessResult run = CaptureVideo(show.path(), file, {"--to", "200"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.errors.find("cannot write " + file + ": it is one of the inputs"),
-              std::string::npos)
+    EXPECT_NE(run.errors.find(file + ": cannot write: it is one of the inputs"), std::string::npos)
         << run.errors;
     EXPECT_EQ(ReadWholeFile(file), before);
     EXPECT_EQ(Names(show.path()), (std::vector<std::string>{"demo.dat", "tone.wav"}));

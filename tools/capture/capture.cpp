@@ -16,6 +16,7 @@
 #include "app/show_seek.h"
 #include "app/start_up.h"
 #include "archive/archive.h"
+#include "base/printable.h"
 #include "platform/system/message_box.h"
 #include "platform/testing.h"
 #include "script/layer.h"
@@ -32,7 +33,6 @@
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/video_plan.h"
 #include "tools/common/file_io.h"
-#include "tools/common/printable.h"
 #include "tools/common/progress_bar.h"
 #include "tools/show_build/show_build.h"
 
@@ -161,7 +161,7 @@ int RunCapture(const CaptureOptions& options) {
   if (IsShowFolder(options.folder)) built.emplace(options.folder);
   const std::string folder = built ? built->folder() : options.folder;
   std::filesystem::current_path(folder, error);
-  if (error) throw std::runtime_error("cannot enter " + folder + ": " + error.message());
+  if (error) throw std::runtime_error(folder + ": cannot enter: " + SystemReason(error.value()));
 
   // Unattended: messages go to standard error only. No sound device is opened: the clock steps
   // from picture to picture, a video takes its music from the files, and the show's music
@@ -207,7 +207,9 @@ int RunCapture(const CaptureOptions& options) {
     }
   }
 
-  SeekShow(timeline, Music::Instance(), start);
+  const SeekDrawing drawing{display, RenderTargets::Instance(), LayerTable::Instance(),
+                            options.fps};
+  SeekShow(timeline, Music::Instance(), start, &drawing);
   FrameLoop loop(timeline, *plan, display, RenderTargets::Instance(), LayerTable::Instance());
   // The show's end is known only when it comes; until then the bar counts to the last time
   // asked for or, failing that, to the time of the last command.

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tools/common/printable.h"
+#include "base/printable.h"
 
 namespace {
 

@@ -9,10 +9,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/printable.h"
+#include "tools/common/file_io.h"
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-  throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(error));
+  throw std::runtime_error(Printable(path) + ": cannot " + what + ": " + SystemReason(error));
 }
 
 }  // namespace
@@ -34,6 +37,19 @@ OpenDescriptor OpenOutputFolder(const std::string& path) {
   std::filesystem::create_directories(path, error);
   OpenDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) Fail(error ? "make" : "open", path, error ? error.value() : errno);
+  return folder;
+}
+
+int OpenFolder(int parent, const std::string& part, const std::string& shownPath) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int folder = ::openat(parent, part.c_str(), kFlags);
+  if (folder < 0 && errno == ENOENT) {
+    if (::mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) {
+      Fail("make", shownPath, errno);
+    }
+    folder = ::openat(parent, part.c_str(), kFlags);
+  }
+  if (folder < 0) Fail("open", shownPath, errno);
   return folder;
 }
 
@@ -64,4 +80,18 @@ void FolderFile::Commit() {
     Fail("write", shown_, errno);
   }
   committed_ = true;
+}
+
+void WriteBelowFolder(const std::string& folder, const std::vector<std::string>& parts,
+                      std::span<const std::uint8_t> bytes) {
+  OpenDescriptor at = OpenOutputFolder(folder);
+  std::string shownPath = folder;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    shownPath += "/" + parts[i];
+    at = OpenDescriptor(OpenFolder(at.get(), parts[i], shownPath));
+  }
+  shownPath += "/" + parts.back();
+  FolderFile file(at.get(), parts.back(), shownPath);
+  if (!WriteAll(file.descriptor(), bytes)) Fail("write", shownPath, errno);
+  file.Commit();
 }
