@@ -5,11 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "tools/common/file_io.h"
 #include "tools/demotool/tool_command.h"
 
 namespace {
@@ -29,7 +29,7 @@ int RunInShowProgram(char** argv) {
   argv[0] = const_cast<char*>(program.c_str());
   execv(program.c_str(), argv);
   std::fprintf(stderr, "demotool: cannot run %s, which holds the command '%s': %s\n",
-               program.c_str(), argv[1], std::strerror(errno));
+               program.c_str(), argv[1], SystemReason(errno).c_str());
   return 1;
 }
 
