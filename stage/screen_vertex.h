@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/assertion.h"
 #include "platform/d3d8_device.h"
 
 // Vertices already in screen space (D3DFVF_XYZRHW: pixels, depth and reciprocal w), as the
@@ -38,10 +39,12 @@ void DrawScreenVertices(IDirect3DDevice8* device, D3DPRIMITIVETYPE type, UINT pr
   device->DrawPrimitiveUP(type, primitives, vertices.data(), sizeof(Vertex));
 }
 
-// Draws triangles of 16-bit indices into these vertices, from memory.
+// Draws triangles of 16-bit indices into these vertices, from memory; such indices reach 65536
+// vertices at most.
 template <class Vertex>
 void DrawIndexedScreenVertices(IDirect3DDevice8* device, std::span<const Vertex> vertices,
                                std::span<const std::uint16_t> indices) {
+  DEMO_ASSERT(vertices.size() <= 65536 && indices.size() % 3 == 0);
   device->SetVertexShader(Vertex::kFormat);
   device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
                                  static_cast<UINT>(indices.size() / 3), indices.data(),
