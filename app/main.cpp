@@ -8,7 +8,9 @@
 #include "app/frame_loop.h"
 #include "app/mode_dialog.h"
 #include "app/start_up.h"
+#include "platform/dialog/dialog_message_box.h"
 #include "platform/system/message_box.h"
+#include "platform/system/stop_signals.h"
 #include "project_version.h"
 #include "stage/clock.h"
 #include "stage/display.h"
@@ -44,6 +46,10 @@ int main(int argc, char** argv) {
     std::fwrite(answer.data(), 1, answer.size(), stdout);
     return 0;
   }
+  // Before anything starts: SIGINT, SIGTERM and SIGHUP end the player at every stage with
+  // status 0, as Esc does, and its boxes are the dialog's, which those signals close.
+  CatchStopSignals();
+  ShowMessageBoxesWith(ShowDialogMessageBox);
   Display& display = Display::Instance();
   // Without Direct3D the display has told the user already.
   if (!display.direct3d()) return 0;

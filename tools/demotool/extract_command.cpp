@@ -18,6 +18,7 @@
 #include "base/printable.h"
 #include "tools/common/archive_input.h"
 #include "tools/common/file_io.h"
+#include "tools/common/folder_file.h"
 #include "tools/common/output_file.h"
 #include "tools/common/progress_bar.h"
 #include "tools/demotool/tool_command.h"
@@ -44,24 +45,6 @@ std::string FromHex(const std::string& hex) {
   throw std::runtime_error(Printable(path) + ": cannot " + what + ": " + SystemReason(errno));
 }
 
-// An open file descriptor, closed with its owner.
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(descriptor_, other.descriptor_);
-    return *this;
-  }
-  ~Descriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
 // An entry's bytes on their way to a file descriptor. A failed write is kept, not thrown, so
 // that the decoder finishes its entry and the caller reports the first error.
 class DescriptorSink : public ByteSink {
@@ -80,47 +63,6 @@ class DescriptorSink : public ByteSink {
   std::uint64_t done_ = 0;
 };
 
-// A file of extract -d written under a temporary name in its folder (given as an open
-// descriptor, so that no symbolic link on the way is followed, as OutputFile would) and put in
-// place only when it is complete and intact, so that a damaged entry leaves nothing behind.
-class PendingFile {
- public:
-  PendingFile(int folder, std::string name, std::string shownPath)
-      : folder_(folder), name_(std::move(name)), shown_(std::move(shownPath)) {
-    for (int attempt = 0; descriptor_ < 0 && attempt < 100; ++attempt) {
-      temporary_ = "." + name_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-      descriptor_ = ::openat(folder_, temporary_.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-      if (descriptor_ < 0 && errno != EEXIST) break;
-    }
-    if (descriptor_ < 0) Fail("create", shown_);
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  ~PendingFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    if (!committed_) ::unlinkat(folder_, temporary_.c_str(), 0);
-  }
-
-  int descriptor() const { return descriptor_; }
-  void Commit() {
-    const int closed = ::close(descriptor_);
-    descriptor_ = -1;
-    if (closed != 0 || ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
-      Fail("write", shown_);
-    }
-    committed_ = true;
-  }
-
- private:
-  int folder_;
-  std::string name_;
-  std::string shown_;
-  std::string temporary_;
-  int descriptor_ = -1;
-  bool committed_ = false;
-};
-
 // Extracts one entry into a file descriptor; the damage, or nothing when it is intact.
 std::optional<std::string> ExtractInto(Archive& archive, const ArchiveEntry& entry,
                                        DescriptorSink& sink, const std::string& shownPath) {
@@ -135,7 +77,7 @@ std::optional<std::string> ExtractInto(Archive& archive, const ArchiveEntry& ent
 
 // An entry's name as the parts of a path below the target folder, split at both separators
 // ("." and empty parts dropped), or why it could land anywhere else. Symbolic links on the
-// way are never followed (see OpenFolder and PendingFile).
+// way are never followed (see tools/common/folder_file.h).
 struct NameParts {
   std::vector<std::string> parts;
   const char* refusal = nullptr;
@@ -185,14 +127,36 @@ NameParts SplitName(const std::string& name, const std::string& target, const Pa
   return split;
 }
 
-// Opens (making it when missing) a folder below parent, never through a symbolic link.
-int OpenFolder(int parent, const std::string& part, const std::string& shownPath) {
-  if (::mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) Fail("make", shownPath);
-  const int folder =
-      ::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (folder < 0) Fail("open", shownPath);
-  return folder;
-}
+// The folders of the last entry's path below the target, kept open: the entries of a folder
+// mostly follow one another, and each folder is then opened or made once, not once an entry.
+class OpenFolders {
+ public:
+  OpenFolders(int root, std::string target) : root_(root), target_(std::move(target)) {}
+
+  // The folder of the parts before the last, made where missing; its path is in shownPath.
+  int Open(const std::vector<std::string>& parts, std::string& shownPath) {
+    const std::size_t depth = parts.size() - 1;
+    std::size_t kept = 0;
+    while (kept < std::min(depth, names_.size()) && names_[kept] == parts[kept]) ++kept;
+    names_.resize(kept);
+    folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(kept), folders_.end());
+    shownPath = target_;
+    for (std::size_t i = 0; i < depth; ++i) {
+      shownPath += "/" + parts[i];
+      if (i < kept) continue;
+      folders_.emplace_back(
+          OpenFolder(i == 0 ? root_ : folders_.back().get(), parts[i], shownPath));
+      names_.push_back(parts[i]);
+    }
+    return depth == 0 ? root_ : folders_.back().get();
+  }
+
+ private:
+  int root_;
+  std::string target_;
+  std::vector<std::string> names_;
+  std::vector<OpenDescriptor> folders_;
+};
 
 // Hands an entry's bytes to an output as they come.
 class OutputSink : public ByteSink {
@@ -234,20 +198,15 @@ int ExtractOne(Archive& archive, const std::string& path, const std::string& nam
   return 1;
 }
 
-// Extracts an entry to the path of parts below the folder root (named target), making the
-// folders on the way; the damage, or nothing when it is intact.
-std::optional<std::string> ExtractBelow(Archive& archive, const ArchiveEntry& entry, int root,
-                                        const std::string& target,
-                                        const std::vector<std::string>& parts,
+// Extracts an entry to the path of parts below the target folder, making the folders on the
+// way; the damage, or nothing when it is intact.
+std::optional<std::string> ExtractBelow(Archive& archive, const ArchiveEntry& entry,
+                                        OpenFolders& folders, const std::vector<std::string>& parts,
                                         std::uint64_t& done) {
-  std::string shownPath = target;
-  Descriptor folder(::dup(root));
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    shownPath += "/" + parts[i];
-    folder = Descriptor(OpenFolder(folder.get(), parts[i], shownPath));
-  }
+  std::string shownPath;
+  const int folder = folders.Open(parts, shownPath);
   shownPath += "/" + parts.back();
-  PendingFile file(folder.get(), parts.back(), shownPath);
+  FolderFile file(folder, parts.back(), shownPath);
   DescriptorSink sink(file.descriptor());
   const auto damage = ExtractInto(archive, entry, sink, shownPath);
   if (!damage) file.Commit();
@@ -257,12 +216,13 @@ std::optional<std::string> ExtractBelow(Archive& archive, const ArchiveEntry& en
 
 int ExtractAll(Archive& archive, const std::string& target) {
   if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST) Fail("make", target);
-  const Descriptor root(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const OpenDescriptor root(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (root.get() < 0) Fail("open", target);
 
   std::uint64_t total = 0;
   for (const auto& [name, entry] : archive.directory()) total += entry.unpackedSize;
   ProgressBar bar(::isatty(STDERR_FILENO) && total >= kProgressThreshold);
+  OpenFolders folders(root.get(), target);
   std::uint64_t done = 0;
   int status = 0;
   const PathLimits limits = LimitsBelow(target);
@@ -278,7 +238,7 @@ int ExtractAll(Archive& archive, const std::string& target) {
     }
     std::optional<std::string> problem;
     try {
-      problem = ExtractBelow(archive, entry, root.get(), target, split.parts, done);
+      problem = ExtractBelow(archive, entry, folders, split.parts, done);
     } catch (const std::runtime_error& error) {
       problem = error.what();
     }

@@ -29,7 +29,7 @@ std::string Reason(RecordVerdict verdict, std::span<const std::uint8_t> body) {
 }
 
 ListedRecord ListRecord(std::span<const std::uint8_t> script, const ScriptRecord& record,
-                        const CommandRegistry& registry) {
+                        const CommandRegistry& registry, std::size_t kept) {
   ListedRecord listed;
   listed.offset = record.offset;
   listed.length = static_cast<std::uint32_t>(record.body.size());
@@ -41,7 +41,10 @@ ListedRecord ListRecord(std::span<const std::uint8_t> script, const ScriptRecord
     listed.type = sf::TypeOf(record.body);
     listed.start = sf::StartOf(record.body);
     ParamReader reader(sf::ParamAreaOf(record.body));
-    while (!reader.AtEnd()) listed.params.push_back(reader.Next());
+    for (; !reader.AtEnd(); ++listed.paramCount) {
+      StoredParam param = reader.Next();
+      if (listed.params.size() < kept) listed.params.push_back(std::move(param));
+    }
   }
   return listed;
 }
@@ -105,10 +108,11 @@ std::string Heading(const ListedRecord& record) {
 }  // namespace
 
 std::vector<ListedRecord> ListScript(std::span<const std::uint8_t> script,
-                                     const CommandRegistry& registry) {
+                                     const CommandRegistry& registry, std::size_t kept) {
   std::vector<ListedRecord> records;
   RecordWalk walk(script);
-  while (const auto record = walk.Next()) records.push_back(ListRecord(script, *record, registry));
+  while (const auto record = walk.Next())
+    records.push_back(ListRecord(script, *record, registry, kept));
   if (walk.position() < script.size()) records.push_back(ListTail(script, walk.position()));
   return records;
 }

@@ -22,9 +22,14 @@ std::vector<std::uint8_t> CompileTextureList(std::string_view source, const std:
                                              SourceMap* lines) {
   std::vector<std::uint8_t> out;
   if (lines != nullptr) lines->file = fileName;
-  ForEachLine(source, fileName, [&out, lines](std::span<const Token> tokens, int line) {
+  ForEachLine(source, fileName, [&out, lines](LineTokens& words, int line) {
     if (lines != nullptr) lines->Mark(out.size(), line);
-    if (tokens.size() != 4 && tokens.size() != 5) {
+    std::vector<Token> tokens;
+    while (auto token = words.Next()) {
+      if (tokens.size() == 5) break;
+      tokens.push_back(std::move(*token));
+    }
+    if ((tokens.size() != 4 && tokens.size() != 5) || !words.AtEnd()) {
       throw SyntaxError("an image line is NAME [INDEX] BLEND COLORKEY ALPHAREF");
     }
     if (!tokens[0].prefix.empty()) throw SyntaxError("the name is a word or a quoted text");
