@@ -13,8 +13,9 @@ inline constexpr std::uint32_t kRenderTargetSlots = 4;
 // Layers a script addresses, 0 to 7; they are drawn from 7 down to 0, so layer 0 ends on top.
 inline constexpr std::size_t kLayers = 8;
 
-// Record types a script's type byte can name, 0 to 8 (0 names no command).
-inline constexpr std::int32_t kRecordTypes = 9;
+// Record types a script's type byte can name: 0 to the highest of the record table
+// (kCommandTypeCount in script/record_kinds.h, 9 today; 0 names no command). It is derived
+// there, so that a new kind of record is one row of that table.
 
 // The longest text parameter: its tag byte is its length, and tags 254 and 255 mark numbers.
 inline constexpr std::uint8_t kLongestText = 253;

@@ -7,7 +7,6 @@
 #include "scene/animation_tracks.h"
 #include "stage/display.h"
 
-
 // A scene light: a D3DLIGHT8 set once, whose position (and direction) follow tracks. Lights stay
 // set and enabled after the scene's render.
 class Light {

@@ -19,6 +19,14 @@ const CommandFactory* CommandRegistry::Find(std::int32_t type) const {
   return found == factories_.end() ? nullptr : found->second;
 }
 
+std::vector<std::int32_t> CommandRegistry::Unnamed() const {
+  std::vector<std::int32_t> types;
+  for (const auto& [type, factory] : factories_) {
+    if (FindCommandKind(type) == nullptr || !sf::TypeInRange(type)) types.push_back(type);
+  }
+  return types;
+}
+
 RecordVerdict CommandRegistry::Check(std::span<const std::uint8_t> body) const {
   if (body.size() < sf::kHeaderSize) return RecordVerdict::kTooShort;
   const std::int32_t type = sf::TypeOf(body);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "script/command.h"
 
@@ -20,6 +21,9 @@ class CommandRegistry {
   // outlive the registry (static factory objects do).
   void Register(std::int32_t type, const CommandFactory& factory);
   const CommandFactory* Find(std::int32_t type) const;
+  // The registered types that have no row in the record table (out of range or unnamed): the
+  // player would skip their records and the tools could not name them.
+  std::vector<std::int32_t> Unnamed() const;
 
   // Whether a record body would become a command: it holds a type and a start time, its type is
   // in range and has a factory.

@@ -1,5 +1,7 @@
 #include "script/effect_registry.h"
 
+#include "script/record_kinds.h"
+
 EffectRegistry& EffectRegistry::Instance() {
   static EffectRegistry registry;
   return registry;
@@ -12,6 +14,14 @@ void EffectRegistry::Register(std::string_view name, const EffectFactory& factor
 std::vector<std::string> EffectRegistry::Names() const {
   std::vector<std::string> names;
   for (const auto& [name, factory] : factories_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> EffectRegistry::Unnamed() const {
+  std::vector<std::string> names;
+  for (const auto& [name, factory] : factories_) {
+    if (FindEffectKind(name) == nullptr) names.push_back(name);
+  }
   return names;
 }
 

@@ -22,6 +22,9 @@ class EffectRegistry {
   const EffectFactory* Find(std::string_view name) const;
   // Every registered name, in byte order.
   std::vector<std::string> Names() const;
+  // The registered names that have no row in the record table: the tools could not name their
+  // parameters.
+  std::vector<std::string> Unnamed() const;
 
   // The effect of that type made from params, with its origin set; none when the name is not
   // registered or its factory made nothing.

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/limits.h"
+#include "script/record_kinds.h"
 
 // The layout of "demo.script": records one after the other, each a 32-bit body length and the
 // body: the command type (a signed byte), the start time (signed 32-bit milliseconds), then the
@@ -39,6 +40,7 @@ inline std::int32_t StartOf(std::span<const std::uint8_t> body) {
 inline std::span<const std::uint8_t> ParamAreaOf(std::span<const std::uint8_t> body) {
   return body.subspan(kHeaderSize);
 }
-inline bool TypeInRange(std::int32_t type) { return type >= 0 && type < limits::kRecordTypes; }
+// Types from 0 to the highest of the record table are in range (0 has no command).
+inline bool TypeInRange(std::int32_t type) { return type >= 0 && type < kCommandTypeCount; }
 
 }  // namespace script_format

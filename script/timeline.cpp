@@ -4,6 +4,7 @@
 
 #include "archive/archive.h"
 #include "script/record_walk.h"
+#include "script/show_budget.h"
 #include "stage/display.h"
 
 namespace {
@@ -38,10 +39,15 @@ void Timeline::Load(const ShowServices& services) {
 
 void Timeline::Decode(std::span<const std::uint8_t> script, const CommandRegistry& registry,
                       const ShowServices& services) {
+  // Counted before anything is made, so that a script of millions of records costs a walk.
+  ShowBudget::CheckScript(script);
+  ShowBudget budget;
+  ShowServices budgeted = services;
+  budgeted.budget = &budget;
   WindowEventReading events(services.display);
   RecordWalk walk(script);
   while (const auto record = walk.Next()) {
-    if (auto command = registry.Create(record->body, services)) {
+    if (auto command = registry.Create(record->body, budgeted)) {
       commands_.push_back(std::move(command));
     }
     events.WhenDue();

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "script/command.h"
-#include "script/commands/command_types.h"
 #include "script/effect.h"
 #include "script/effect_registry.h"
 #include "script/layer.h"
+#include "script/record_kinds.h"
 
 // Installs an effect, created while the script loads, in a layer.
 class CreateEffectCommand : public Command {

@@ -1,7 +1,7 @@
 // Makes an off-screen render target and selects it.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
-#include "script/commands/command_types.h"
+#include "script/record_kinds.h"
 #include "stage/render_targets.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
-#include "script/commands/command_types.h"
+#include "script/record_kinds.h"
 #include "stage/music.h"
 
 namespace {

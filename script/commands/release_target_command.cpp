@@ -1,7 +1,7 @@
 // Releases an off-screen render target; its slot stays in the table, empty.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
-#include "script/commands/command_types.h"
+#include "script/record_kinds.h"
 #include "stage/render_targets.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Switches the automatic clear of a render target.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
-#include "script/commands/command_types.h"
+#include "script/record_kinds.h"
 #include "stage/render_targets.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Sets a numbered parameter of a layer's effect.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
-#include "script/commands/command_types.h"
 #include "script/commands/layer_effect.h"
+#include "script/record_kinds.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Moves a layer's effect to another render target from its next frame on.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
-#include "script/commands/command_types.h"
 #include "script/commands/layer_effect.h"
+#include "script/record_kinds.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Shows or hides a layer, whether or not it holds an effect.
 #include "script/command_registry.h"
 #include "script/commands/command_params.h"
-#include "script/commands/command_types.h"
 #include "script/layer.h"
+#include "script/record_kinds.h"
 
 namespace {
 

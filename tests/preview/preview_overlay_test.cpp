@@ -41,3 +41,17 @@ TEST(PreviewOverlay, WritesItsLinesInTheTopLeftCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PreviewOverlay, WrapsLongLinesAtBlanksAndIndentsTheirRest) {
+  const std::vector<std::string> lines = {
+      "short", "timeline.txt:4: warning: the picture \"blue.bmp\" is not in the texture list",
+      std::string(30, 'x')};
+  EXPECT_EQ(PreviewOverlay::Wrapped(lines, 24),
+            (std::vector<std::string>{"short", "timeline.txt:4: warning:", "    the picture",
+                                      "    \"blue.bmp\" is not in", "    the texture list",
+                                      std::string(24, 'x'), "    " + std::string(6, 'x')}));
+}
+
+}  // namespace

@@ -118,6 +118,28 @@ TEST_F(PreviewTest, ShowsFromFollowsEditsAndKeepsTheLastGoodShow) {
       << result.errors;
 }
 
+// Problems are told where they are, warnings as well as errors, each once: on the overlay and,
+// as it shows them, on standard error.
+TEST_F(PreviewTest, NamesEachProblemByFileAndLineWithASuggestion) {
+  WriteShowText(show, "timeline.txt",
+                "# a misspelt effect keeps the show from loading\n"
+                "0 effect \"Image\" 0 1 0 \"pictures/blue.bmp\" 2000\n"
+                "0 effect \"Scrol\" 0 3 0 \"credits.txt\" 80 0\n");
+  RunningPreview preview(show, {"--paused", "--size", "320x180"}, snapshots);
+  std::this_thread::sleep_for(1s);
+  const ProcessResult result = preview.Quit();
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  const std::string error =
+      "demo-preview: timeline.txt:3: error: unknown effect \"Scrol\" (did you mean \"Scroll\"?)";
+  const std::string warning =
+      "demo-preview: timeline.txt:2: warning: the picture \"pictures/blue.bmp\" is not in the "
+      "texture list";
+  const auto first = result.errors.find(error);
+  EXPECT_NE(first, std::string::npos) << result.errors;
+  EXPECT_EQ(result.errors.find(error, first + 1), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find(warning), std::string::npos) << result.errors;
+}
+
 // The preview's picture after a seek is the capture's at the same time, pixel for pixel: a fade
 // half way over a picture, a grid, a scrolling text and commands that ran before the time.
 TEST_F(PreviewTest, ASeekDrawsWhatTheCaptureDraws) {

@@ -8,6 +8,7 @@
 #include "recording_commands.h"
 #include "script/command_registry.h"
 #include "script/param_reader.h"
+#include "script/record_kinds.h"
 #include "script/timeline.h"
 #include "tools/script_text/script_writer.h"
 
@@ -20,7 +21,7 @@ Bytes Named(const char* name) { return ParamWriter().Text(name).bytes(); }
 class RecordDecode : public ::testing::Test {
  protected:
   RecordDecode() {
-    for (std::int32_t type = 1; type <= 8; ++type) registry_.Register(type, factory_);
+    for (const CommandKind& kind : kCommandKinds) registry_.Register(kind.type, factory_);
   }
 
   // The names of the commands made from a script, in order.

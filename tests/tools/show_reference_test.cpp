@@ -8,9 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "script/effect_registry.h"
-#include "tools/script_text/command_names.h"
-#include "tools/script_text/record_schema.h"
+#include "script/record_kinds.h"
 
 namespace {
 
@@ -33,25 +31,26 @@ std::string Placeholders(std::span<const ParamMeaning> params) {
   return text;
 }
 
-TEST(ShowReference, NamesEveryRegisteredEffectWithItsParameters) {
+TEST(ShowReference, NamesEveryEffectWithItsParametersAndSettings) {
   const std::string reference = Reference();
-  const auto names = EffectRegistry::Instance().Names();
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
-    const auto params = EffectParams(name);
-    ASSERT_TRUE(params) << name << " is registered but has no parameter names";
+  for (const EffectKind& kind : kEffectKinds) {
+    const std::string name(kind.name);
     const std::string record =
-        "START effect \"" + name + "\" ORIGIN LAYER TARGET" + Placeholders(*params) + "`";
+        "START effect \"" + name + "\" ORIGIN LAYER TARGET" + Placeholders(kind.params) + "`";
     EXPECT_NE(reference.find("### `" + name + "`"), std::string::npos) << name;
     EXPECT_NE(reference.find(record), std::string::npos) << record;
+    for (std::size_t number = 0; number < kind.settings.size(); ++number) {
+      const std::string row =
+          "| " + std::to_string(number) + " | " + std::string(kind.settings[number].name) + ":";
+      EXPECT_NE(reference.find(row), std::string::npos) << row;
+    }
   }
 }
 
 TEST(ShowReference, NamesEveryCommandWithItsParameters) {
   const std::string reference = Reference();
-  for (std::int32_t type = 1; type <= 8; ++type) {
-    const std::string record =
-        "`START " + std::string(CommandName(type)) + Placeholders(CommandParams(type));
+  for (const CommandKind& kind : kCommandKinds) {
+    const std::string record = "`START " + std::string(kind.name) + Placeholders(kind.params);
     EXPECT_NE(reference.find(record), std::string::npos) << record;
   }
 }

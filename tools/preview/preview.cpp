@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,25 +95,36 @@ bool Preview::Load(bool rebuild) {
     loop_->onOtherEvent = [this](WindowEvent event) { pending_.push_back(event); };
     loop_->onFrameDrawn = [this](std::int32_t t) { AfterFrame(t); };
     error_.clear();
+    CheckSources();
     return true;
   } catch (const std::exception& failure) {
-    error_ = failure.what() + WhereTheLoadFails();
+    error_ = failure.what();
     std::fprintf(stderr, "demo-preview: %s\n", error_.c_str());
+    // The player's load failures name no place; the check names the lines that cause them.
+    CheckSources();
     return false;
   }
 }
 
-std::string Preview::WhereTheLoadFails() const {
-  // The player's load failures name no place; the check finds the records that cause them.
-  std::string where;
+void Preview::CheckSources() {
+  std::vector<std::string> problems;
   try {
+    const std::string prefix = source_ + "/";
     for (const CheckProblem& problem : CheckShow(*OpenShowContent(source_)).problems) {
-      if (problem.error) where += "\n" + problem.where + ": " + problem.text;
+      std::string line = ProblemLine(source_, problem);
+      // Places within the show folder read shorter without it.
+      if (line.starts_with(prefix)) line.erase(0, prefix.size());
+      if (std::find(problems.begin(), problems.end(), line) == problems.end()) {
+        problems.push_back(std::move(line));
+      }
     }
   } catch (const std::exception&) {
     // A show that does not even build has said where already.
   }
-  return where;
+  if (problems == problems_) return;
+  problems_ = std::move(problems);
+  for (const std::string& line : problems_)
+    std::fprintf(stderr, "demo-preview: %s\n", line.c_str());
 }
 
 void Preview::Reload(bool rebuild) {
@@ -201,6 +213,7 @@ std::vector<std::string> Preview::OverlayLines() const {
   // A failure shows whether the overlay is on or not: the picture is no longer the sources'.
   std::istringstream failure(error_);
   for (std::string line; std::getline(failure, line);) lines.push_back("error: " + line);
+  lines.insert(lines.end(), problems_.begin(), problems_.end());
   return lines;
 }
 

@@ -46,8 +46,9 @@ class Preview {
   // Builds (when asked and the source is a show folder) and loads the show, and swaps it in;
   // false, with the failure kept for the overlay, when that fails.
   bool Load(bool rebuild);
-  // After a failed load: the records that the check finds at fault, one line each, or empty.
-  std::string WhereTheLoadFails() const;
+  // What the check finds at fault in the sources now, errors and warnings, each once; told on
+  // standard error when it changes.
+  void CheckSources();
   // The current show again at the time shown now: rebuilt, or loaded again from its archive.
   void Reload(bool rebuild);
   void Seek(std::int32_t t);
@@ -71,8 +72,9 @@ class Preview {
   std::unique_ptr<ScratchBuild> build_;  // the show folder's last good build
   std::unique_ptr<PreviewShow> show_;
   std::unique_ptr<FrameLoop> loop_;
-  std::vector<WindowEvent> pending_;  // keys taken during a pass, acted on after it
-  std::string error_;
+  std::vector<WindowEvent> pending_;   // keys taken during a pass, acted on after it
+  std::string error_;                  // why the last build or load failed
+  std::vector<std::string> problems_;  // the check's, "timeline.txt:4: warning: ..."
   bool overlayShown_ = true;
   bool fullScreen_ = false;
   bool snapshotAsked_ = false;

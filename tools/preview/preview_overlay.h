@@ -7,7 +7,8 @@
 #include "stage/display.h"
 
 // A few lines of text in the top-left corner of the back buffer, over the show's picture: the
-// preview's state and the last build's error.
+// preview's state and the problems of its show. A line wider than the back buffer is wrapped
+// at blanks, its further lines indented.
 class PreviewOverlay {
  public:
   explicit PreviewOverlay(Display& display);
@@ -17,7 +18,12 @@ class PreviewOverlay {
   void Draw(IDirect3DSurface8* back, IDirect3DSurface8* depth,
             const std::vector<std::string>& lines);
 
+  // The lines as they fit in columns characters.
+  static std::vector<std::string> Wrapped(const std::vector<std::string>& lines,
+                                          std::size_t columns);
+
  private:
   Display& display_;
   Ref<ID3DXFont> font_;
+  LONG characterWidth_ = 10;  // of the monospaced face
 };

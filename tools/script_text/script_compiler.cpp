@@ -6,15 +6,13 @@
 #include <span>
 
 #include "base/limits.h"
+#include "script/record_kinds.h"
 #include "script/script_format.h"
-#include "tools/script_text/command_names.h"
 #include "tools/script_text/script_writer.h"
+#include "tools/script_text/spelling.h"
 #include "tools/script_text/text_syntax.h"
 
 namespace {
-
-const std::string kCommandList =
-    "music, effect, show, autoclear, target-create, target-release, target-set, param";
 
 const std::string& Word(const Token& token, const char* what) {
   if (token.quoted) throw SyntaxError(std::string("expected ") + what + ", not a text");
@@ -23,11 +21,15 @@ const std::string& Word(const Token& token, const char* what) {
 
 std::uint8_t TypeByte(const Token& token) {
   const std::string& word = Word(token, "a command");
-  if (const auto named = CommandTypeNamed(word)) return static_cast<std::uint8_t>(*named);
+  if (const CommandKind* kind = FindCommandKind(word)) return static_cast<std::uint8_t>(kind->type);
   std::int32_t type = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), type);
   if (error != std::errc() || end != word.data() + word.size() || type < -128 || type > 255) {
-    throw SyntaxError("unknown command '" + word + "' (" + kCommandList +
+    if (const auto meant = ClosestName(word, CommandNames())) {
+      throw SyntaxError("unknown command '" + word + "' (did you mean '" + std::string(*meant) +
+                        "'?)");
+    }
+    throw SyntaxError("unknown command '" + word + "' (" + std::string(CommandNameList()) +
                       ", or a type number from -128 to 255)");
   }
   return static_cast<std::uint8_t>(type);
@@ -121,8 +123,15 @@ std::string FormatStartTime(std::int32_t milliseconds) {
 }
 
 std::vector<std::uint8_t> CompileScript(std::string_view source, const std::string& fileName) {
+  return CompileScript(source, fileName, nullptr);
+}
+
+std::vector<std::uint8_t> CompileScript(std::string_view source, const std::string& fileName,
+                                        SourceMap* lines) {
   ScriptWriter writer;
-  ForEachLine(source, fileName, [&writer](std::span<const Token> tokens) {
+  if (lines != nullptr) lines->file = fileName;
+  ForEachLine(source, fileName, [&writer, lines](std::span<const Token> tokens, int line) {
+    if (lines != nullptr) lines->Mark(writer.bytes().size(), line);
     if (!tokens[0].quoted && tokens[0].text == "bytes") {
       writer.Verbatim(ParseHexBytes(tokens.subspan(1)));
       return;

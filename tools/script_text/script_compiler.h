@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/script_text/source_map.h"
+
 // The script text format, one record per line (docs/formats.md):
 //   START COMMAND PARAM...   a record; COMMAND a name (music, effect, ...) or a type number
 //   START raw HEX...         a record from its type byte and parameter bytes in hex
@@ -15,6 +17,9 @@
 
 // The "demo.script" of a source text; a mistake throws std::runtime_error "FILE:LINE: ...".
 std::vector<std::uint8_t> CompileScript(std::string_view source, const std::string& fileName);
+// The same, marking in lines where each record comes from.
+std::vector<std::uint8_t> CompileScript(std::string_view source, const std::string& fileName,
+                                        SourceMap* lines);
 
 // Start times in the text format. Parsing throws SyntaxError.
 std::int32_t ParseStartTime(std::string_view word);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "script/record_kinds.h"
 #include "script/script_format.h"
-#include "tools/script_text/command_names.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/script_listing.h"
 #include "tools/script_text/text_syntax.h"

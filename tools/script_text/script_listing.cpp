@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "script/record_kinds.h"
 #include "script/record_walk.h"
 #include "script/script_format.h"
 #include "tools/common/json.h"
-#include "tools/script_text/command_names.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/text_syntax.h"
 

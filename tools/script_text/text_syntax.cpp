@@ -93,7 +93,7 @@ std::vector<Token> Tokenize(std::string_view line) {
 }
 
 void ForEachLine(std::string_view source, const std::string& fileName,
-                 const std::function<void(std::span<const Token>)>& handle) {
+                 const std::function<void(std::span<const Token>, int line)>& handle) {
   int number = 0;
   while (!source.empty()) {
     const std::size_t end = std::min(source.find('\n'), source.size());
@@ -102,7 +102,7 @@ void ForEachLine(std::string_view source, const std::string& fileName,
     ++number;
     try {
       const auto tokens = Tokenize(line);
-      if (!tokens.empty()) handle(tokens);
+      if (!tokens.empty()) handle(tokens, number);
     } catch (const SyntaxError& error) {
       throw std::runtime_error(fileName + ":" + std::to_string(number) + ": " + error.what());
     }

@@ -25,10 +25,10 @@ struct Token {
 
 std::vector<Token> Tokenize(std::string_view line);
 
-// Calls handle with the tokens of every line that has any. Its SyntaxError, and the
-// tokenizer's, come out as std::runtime_error "FILE:LINE: message".
+// Calls handle with the tokens and the number (from 1) of every line that has any. Its
+// SyntaxError, and the tokenizer's, come out as std::runtime_error "FILE:LINE: message".
 void ForEachLine(std::string_view source, const std::string& fileName,
-                 const std::function<void(std::span<const Token>)>& handle);
+                 const std::function<void(std::span<const Token>, int line)>& handle);
 
 // A signed 32-bit integer: decimal, or 0x with up to 8 hex digits for its bit pattern.
 std::int32_t ParseInteger(std::string_view word);

@@ -15,8 +15,15 @@ constexpr std::size_t kLongestName = 255;
 }  // namespace
 
 std::vector<std::uint8_t> CompileTextureList(std::string_view source, const std::string& fileName) {
+  return CompileTextureList(source, fileName, nullptr);
+}
+
+std::vector<std::uint8_t> CompileTextureList(std::string_view source, const std::string& fileName,
+                                             SourceMap* lines) {
   std::vector<std::uint8_t> out;
-  ForEachLine(source, fileName, [&out](std::span<const Token> tokens) {
+  if (lines != nullptr) lines->file = fileName;
+  ForEachLine(source, fileName, [&out, lines](std::span<const Token> tokens, int line) {
+    if (lines != nullptr) lines->Mark(out.size(), line);
     if (tokens.size() != 4 && tokens.size() != 5) {
       throw SyntaxError("an image line is NAME [INDEX] BLEND COLORKEY ALPHAREF");
     }

@@ -14,20 +14,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> CompileText(const ShowFolderFile& file,
+std::vector<std::uint8_t> CompileText(const ShowFolderFile& file, SourceMap& lines,
                                       std::vector<std::uint8_t> (*compile)(std::string_view,
-                                                                           const std::string&)) {
+                                                                           const std::string&,
+                                                                           SourceMap*)) {
   const auto text = ReadWholeFile(file.path);
   return compile(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                 file.path);
+                 file.path, &lines);
 }
 
-std::vector<std::uint8_t> Compile(const ShowFolderFile& file) {
+std::vector<std::uint8_t> Compile(const ShowFolderFile& file, SourceMap& lines) {
   switch (file.kind) {
     case ShowFileKind::kTimeline:
-      return CompileText(file, CompileScript);
+      return CompileText(file, lines, CompileScript);
     case ShowFileKind::kTextureList:
-      return CompileText(file, CompileTextureList);
+      return CompileText(file, lines, CompileTextureList);
     case ShowFileKind::kSceneDescription:
       return ReadSceneDescription(file.path).Bytes();
     default:
@@ -66,6 +67,13 @@ bool CompiledShow::Load(const std::string& name, std::vector<std::uint8_t>& byte
   return false;
 }
 
+std::string CompiledShow::PlaceOf(const std::string& name, std::size_t offset) const {
+  for (const CompiledEntry& entry : compiled) {
+    if (entry.name == name) return entry.lines.PlaceOf(offset);
+  }
+  return {};
+}
+
 CompiledShow CompileShow(const std::string& folder, const std::vector<std::string>& leftOut) {
   CompiledShow show;
   for (ShowFolderFile& file : ScanShowFolder(folder, leftOut)) {
@@ -73,7 +81,8 @@ CompiledShow CompileShow(const std::string& folder, const std::vector<std::strin
       case ShowFileKind::kTimeline:
       case ShowFileKind::kTextureList:
       case ShowFileKind::kSceneDescription:
-        show.compiled.push_back({file.entry, file.path, Compile(file)});
+        show.compiled.push_back({file.entry, file.path, {}, {}});
+        show.compiled.back().bytes = Compile(file, show.compiled.back().lines);
         break;
       case ShowFileKind::kMusic:
         show.music.push_back(std::move(file));

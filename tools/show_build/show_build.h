@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/packer/pack_job.h"
+#include "tools/script_text/source_map.h"
 #include "tools/show_build/scratch_folder.h"
 #include "tools/show_build/show_folder.h"
 
@@ -14,6 +15,7 @@ struct CompiledEntry {
   std::string name;
   std::string source;  // the file it was made from
   std::vector<std::uint8_t> bytes;
+  SourceMap lines;  // of the text forms: the line each record comes from
 };
 
 struct CompiledShow {
@@ -26,6 +28,9 @@ struct CompiledShow {
   // The bytes of an entry (read from its file when it is packed as it is); false when the
   // archive has no such entry.
   bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) const;
+  // Where the byte at offset of a compiled entry was written ("FILE:LINE"); empty when that is
+  // not known.
+  std::string PlaceOf(const std::string& name, std::size_t offset) const;
 };
 
 // Compiles the timeline, the texture list and the scene descriptions of a show folder. A

@@ -8,18 +8,18 @@
 #include "script/command_registry.h"
 #include "script/effect_registry.h"
 #include "script/layer.h"
+#include "script/record_kinds.h"
+#include "script/show_budget.h"
 #include "textures/texture_list.h"
 #include "tools/scene_builder/scene_summary.h"
-#include "tools/script_text/command_names.h"
-#include "tools/script_text/record_schema.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/script_listing.h"
+#include "tools/script_text/spelling.h"
 #include "tools/script_text/text_syntax.h"
 
 namespace {
 
-constexpr std::int32_t kMusic = 1, kEffect = 2, kShow = 3, kTargetCreate = 5, kTargetRelease = 6,
-                       kTargetSet = 7, kParam = 8;
+namespace ct = command_type;
 constexpr std::size_t kEffectCommonParams = 4;
 constexpr auto kSlots = static_cast<std::int32_t>(limits::kRenderTargetSlots);
 
@@ -86,9 +86,22 @@ class Walk {
 
  private:
   void Problem(bool error, std::string text) {
-    report_.problems.push_back({error, where_, std::move(text)});
+    report_.problems.push_back({error, where_, placed_, std::move(text)});
+  }
+  // Problems found from now on concern the bytes at offset of entry: named by the line of the
+  // source they come from when that is known, else as what.
+  void At(std::string_view entry, std::size_t offset, std::string what) {
+    where_ = show_.PlaceOf(entry, offset);
+    placed_ = !where_.empty();
+    if (!placed_) where_ = std::move(what);
   }
   void ReadTextures();
+  // A budget the player's load would run past: an error, and the load fails there.
+  void OverBudget(const BudgetExceeded& failure, bool namesFile);
+  // Charges a file an effect loads to the budget as the player would; false once past it (the
+  // first time an error), when the file is not loaded any more.
+  bool Afford(const std::string& file);
+  void ChargeText(const std::string& file);
   // Effects on shown layers that have ended by time t leave their layers.
   void EndEffectsBy(std::int32_t t);
   void Record(const ListedRecord& record, std::size_t number);
@@ -100,15 +113,47 @@ class Walk {
   CheckReport& report_;
   std::int32_t now_ = 0;
   std::string where_ = "textures.script";  // what the problems found now concern
+  bool placed_ = false;                    // where_ is a place in a source, "FILE:LINE"
   std::array<LayerState, 8> layers_;
   std::array<bool, kSlots> made_ = {true, false, false, false};
   std::vector<std::string> textureNames_;
+  ShowBudget budget_;
+  bool overBudget_ = false;
 };
+
+void Walk::OverBudget(const BudgetExceeded& failure, bool namesFile) {
+  overBudget_ = true;
+  Problem(true, (namesFile ? QuoteText(failure.file()) + ": " : std::string()) + failure.reason() +
+                    ": the player's load fails with \"Damaged data\"");
+}
+
+bool Walk::Afford(const std::string& file) {
+  if (overBudget_) return false;
+  try {
+    budget_.ChargeEffectFile(file, show_.Size(file).value_or(0));
+  } catch (const BudgetExceeded& failure) {
+    OverBudget(failure, true);
+  }
+  return !overBudget_;
+}
+
+void Walk::ChargeText(const std::string& file) {
+  if (!Afford(file)) return;
+  try {
+    std::vector<std::uint8_t> bytes;
+    show_.Load(file, bytes);
+    budget_.ChargeText(file,
+                       CountTextLines({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+  } catch (const BudgetExceeded& failure) {
+    OverBudget(failure, true);
+  }
+}
 
 void Walk::ReadTextures() {
   std::vector<std::uint8_t> bytes;
   if (!show_.Load("textures.script", bytes)) return;
   for (const TextureRecord& record : ReadTextureList(bytes).records) {
+    At("textures.script", record.offset, "textures.script");
     textureNames_.push_back(record.name);
     if (!show_.Has(record.name)) {
       Problem(false, "the texture list names " + QuoteText(record.name) +
@@ -136,7 +181,8 @@ void Walk::Uses(std::int32_t slot, const std::string& who) {
 
 std::string Walk::Effect(std::span<const StoredParam> params) {
   const std::string name = params.empty() ? "" : std::string(NameOf(params[0].param));
-  const auto common = CommandParams(kEffect);  // the name, origin, layer and target
+  // The name, origin, layer and target.
+  const auto common = FindCommandKind(ct::kCreateEffect)->params;
   const std::size_t own = std::min(params.size(), kEffectCommonParams);
   std::string line = "effect " + (name.empty() ? std::string("(no name)") : name);
   if (own > 1) line += " " + NamedParams(params.subspan(1, own - 1), common.subspan(1, own - 1));
@@ -148,22 +194,25 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
   }
   const std::int32_t origin = params[1].param.integer, layer = params[2].param.integer,
                      target = params[3].param.integer;
-  const auto meanings = EffectParams(name);
-  if (EffectRegistry::Instance().Find(name) == nullptr || !meanings) {
-    Problem(true, "Unsupported effect " + QuoteText(name) + ": the player's load fails here");
+  const EffectKind* kind = FindEffectKind(name);
+  if (EffectRegistry::Instance().Find(name) == nullptr || kind == nullptr) {
+    const auto meant = ClosestName(name, EffectNames());
+    Problem(true, "unknown effect " + QuoteText(name) +
+                      (meant ? " (did you mean " + QuoteText(*meant) + "?)" : std::string()) +
+                      ": the player's load fails with \"Unsupported effect\"");
     return line;
   }
   const auto rest = params.subspan(kEffectCommonParams);
-  line += ", " + NamedParams(rest, *meanings);
+  line += ", " + NamedParams(rest, kind->params);
   const auto at = [&](std::size_t i) { return i < rest.size() ? rest[i].param : Param{}; };
   std::optional<std::int32_t> duration;
   if (name == "Scene") {
     std::vector<std::uint8_t> bytes;
     const std::string file(NameOf(at(0)));
-    if (!show_.Load(file, bytes)) {
+    if (!show_.Has(file)) {
       Problem(true, "the scene file " + QuoteText(file) +
                         " is not in the archive: the load fails with \"Damaged data\"");
-    } else {
+    } else if (Afford(file) && show_.Load(file, bytes)) {
       try {
         duration = SummariseScene(bytes).duration;
       } catch (const std::exception& failure) {
@@ -174,6 +223,8 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
     const std::string file(NameOf(at(0)));
     if (!show_.Has(file)) {
       Problem(false, "the text " + QuoteText(file) + " is not in the archive: the page is empty");
+    } else {
+      ChargeText(file);
     }
   } else {
     if (name == "Image") {
@@ -184,7 +235,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
       }
     }
     if (name == "DeformTarget") Uses(at(0).integer, "DeformTarget reads");
-    const auto& list = *meanings;
+    const auto& list = kind->params;
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (list[i].name == "duration") duration = at(i).integer;
     }
@@ -203,7 +254,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
 }
 
 void Walk::Record(const ListedRecord& record, std::size_t number) {
-  where_ = "record " + std::to_string(number);
+  At("demo.script", record.offset, "record " + std::to_string(number));
   if (!record.start || !record.type) {
     report_.records.push_back("(unreadable bytes at offset " + std::to_string(record.offset) + ")");
     Problem(false, "the bytes at offset " + std::to_string(record.offset) +
@@ -232,52 +283,56 @@ void Walk::Record(const ListedRecord& record, std::size_t number) {
     const std::int32_t index = integer(i);
     return LayerTable::Valid(index) ? &layers_[static_cast<std::size_t>(index)] : nullptr;
   };
-  if (type == kEffect) {
+  const CommandKind* kind = FindCommandKind(type);
+  const auto meanings = kind == nullptr ? std::span<const ParamMeaning>() : kind->params;
+  if (type == ct::kCreateEffect) {
     line += Effect(params);
-  } else if (type != kParam) {
-    line += std::string(command) + " " + NamedParams(params, CommandParams(type));
+  } else if (type != ct::kSetEffectParam) {
+    line += std::string(command) + " " + NamedParams(params, meanings);
   }
   switch (type) {
-    case kMusic:
+    case ct::kPlayMusic:
       if (const std::string problem =
               show_.MusicProblem(params.size() > 1 ? params[1].param.text : "");
           !problem.empty()) {
         Problem(false, "music: " + problem + "; the show runs silent on the counter clock");
       }
       break;
-    case kShow:
+    case ct::kShowLayer:
       if (LayerState* layer = layerAt(0)) {
         const bool visible = integer(1) != 0;
         if (layer->visible && !visible) layer->hiddenAt = now_;
         layer->visible = visible;
       }
       break;
-    case kTargetCreate:
-    case kTargetRelease:
+    case ct::kCreateTarget:
+    case ct::kReleaseTarget:
       if (integer(0) < 1 || integer(0) >= kSlots) {
         Problem(false, std::string(command) + " acts only on targets 1 to 3, not " +
                            std::to_string(integer(0)));
       } else {
-        made_[static_cast<std::size_t>(integer(0))] = type == kTargetCreate;
+        made_[static_cast<std::size_t>(integer(0))] = type == ct::kCreateTarget;
       }
       break;
-    case kTargetSet:
-    case kParam: {
+    case ct::kSetTarget:
+    case ct::kSetEffectParam: {
       LayerState* layer = layerAt(0);
       const bool holds = layer != nullptr && layer->effect.has_value();
-      const auto setting =
-          holds && type == kParam ? EffectSetting(layer->effect->name, integer(1)) : std::nullopt;
+      const EffectKind* effect = holds ? FindEffectKind(layer->effect->name) : nullptr;
+      const ParamMeaning* setting = effect != nullptr && type == ct::kSetEffectParam
+                                        ? FindEffectSetting(*effect, integer(1))
+                                        : nullptr;
       if (setting) {
         line += "param layer " + std::to_string(integer(0)) + ", " + layer->effect->name + " " +
                 std::string(setting->name) + " " +
                 ValueText(params.size() > 2 ? params[2].param : Param{}, setting->role);
-      } else if (type == kParam) {
-        line += "param " + NamedParams(params, CommandParams(type));
+      } else if (type == ct::kSetEffectParam) {
+        line += "param " + NamedParams(params, meanings);
       }
       if (!holds) {
         Problem(false, std::string(command) + " for layer " + std::to_string(integer(0)) +
                            ", which holds no effect at " + Time(now_) + ": nothing happens");
-      } else if (type == kTargetSet) {
+      } else if (type == ct::kSetTarget) {
         Uses(integer(1), layer->effect->name + " draws into");
       } else if (!setting) {
         Problem(false, layer->effect->name + " has no setting " + std::to_string(integer(1)) +
@@ -298,6 +353,7 @@ void Walk::Finish() {
     if (!layer.effect) continue;
     if (!layer.visible) {
       where_ = "layer " + std::to_string(i);
+      placed_ = false;
       Problem(true, "hidden for good at " + Time(layer.hiddenAt) + " while its " +
                         layer.effect->name +
                         " has not ended: the layer stays active and the show never ends");
@@ -317,11 +373,21 @@ void Walk::Run() {
   std::vector<std::uint8_t> script;
   if (!show_.Load("demo.script", script)) {
     where_ = "demo.script";
+    placed_ = false;
     Problem(true, "there is no demo.script: the show ends at once");
     report_.length = 0;
     return;
   }
   ReadTextures();
+  try {
+    ShowBudget::CheckScript(script);
+  } catch (const BudgetExceeded& failure) {
+    // Nothing of the script is listed: the player makes none of its commands.
+    where_ = "demo.script";
+    OverBudget(failure, false);
+    report_.length = 0;
+    return;
+  }
   const std::vector<ListedRecord> records = ListScript(script, CommandRegistry::Instance());
   for (std::size_t i = 0; i < records.size(); ++i) Record(records[i], i + 1);
   Finish();
@@ -351,12 +417,14 @@ std::string CheckListingText(const CheckReport& report) {
   return text;
 }
 
+std::string ProblemLine(const std::string& name, const CheckProblem& problem) {
+  const std::string kind = problem.error ? "error: " : "warning: ";
+  if (problem.placed) return problem.where + ": " + kind + problem.text;
+  return name + ": " + kind + (problem.where.empty() ? "" : problem.where + ": ") + problem.text;
+}
+
 std::string CheckProblemsText(const std::string& name, const CheckReport& report) {
   std::string text;
-  for (const CheckProblem& problem : report.problems) {
-    text += name + ": " + (problem.error ? "error: " : "warning: ");
-    if (!problem.where.empty()) text += problem.where + ": ";
-    text += problem.text + "\n";
-  }
+  for (const CheckProblem& problem : report.problems) text += ProblemLine(name, problem) + "\n";
   return text;
 }

@@ -14,7 +14,10 @@
 // than the author likely meant.
 struct CheckProblem {
   bool error = false;
-  std::string where;  // "record 3" (counted from 1), "layer 5", "textures.script"
+  // "FILE:LINE" of a show folder's source, or what it concerns: "record 3" (counted from 1),
+  // "layer 5", "textures.script".
+  std::string where;
+  bool placed = false;  // where is "FILE:LINE"
   std::string text;
 };
 
@@ -33,5 +36,8 @@ CheckReport CheckShow(const ShowContent& show);
 
 // The records and the length, for standard output.
 std::string CheckListingText(const CheckReport& report);
-// "NAME: error: TEXT" or "NAME: warning: TEXT", one line each, for standard error.
+// "FILE:LINE: error: TEXT" for a problem placed in a source, else "NAME: error: WHERE: TEXT"
+// (or warning), where NAME is the show's path.
+std::string ProblemLine(const std::string& name, const CheckProblem& problem);
+// Every problem's line, for standard error.
 std::string CheckProblemsText(const std::string& name, const CheckReport& report);
