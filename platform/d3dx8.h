@@ -101,6 +101,9 @@ UINT D3DXMaxTextureSize(IDirect3DDevice8* device);
 // touches no device, so it runs on any thread. False where the loader fails on the file.
 bool D3DXDecodeTexturePicture(const void* data, UINT size, UINT maxSize, D3DFORMAT format,
                               D3DCOLOR colorKey, D3DXTexturePicture* picture);
+// Frees what the decoders keep for the calling thread; a thread of its own that has decoded
+// pictures calls it before it ends.
+void D3DXEndDecodingThread();
 // Makes the texture of a decoded picture, as D3DXCreateTextureFromFileInMemoryEx makes it.
 HRESULT D3DXCreateTextureFromPicture(IDirect3DDevice8* device, const D3DXTexturePicture& picture,
                                      DWORD usage, D3DPOOL pool, IDirect3DTexture8** texture);

@@ -47,7 +47,11 @@ void PictureDecoder::Work() {
   std::unique_lock lock(mutex_);
   while (true) {
     submitted_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (stopping_) return;
+    if (stopping_) {
+      lock.unlock();
+      D3DXEndDecodingThread();
+      return;
+    }
     const std::size_t number = queue_.front();
     queue_.pop_front();
     // The map's nodes stay where they are while others are added or taken.

@@ -10,6 +10,7 @@
 
 #include "base/limits.h"
 #include "platform/d3dx/png_image.h"
+#include "platform/d3dx8.h"
 
 namespace {
 
@@ -192,6 +193,10 @@ TexelImage PlaceImage(const TexelImage& image, UINT width, UINT height, D3DCOLOR
   }
   return placed;
 }
+
+// SDL keeps an error buffer for each thread that has called it, freed by itself only for the
+// threads it started.
+void D3DXEndDecodingThread() { SDL_TLSCleanup(); }
 
 TexelImage HalveImage(const TexelImage& level) {
   const UINT width = level.width;

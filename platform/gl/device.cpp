@@ -121,7 +121,9 @@ void GlDevice::SetPresentInterval() {
 UINT GlDevice::RefreshRate() const {
   UINT rate = parameters_.FullScreen_RefreshRateInHz;
   SDL_DisplayMode mode{};
-  if (rate == 0 && SDL_GetWindowDisplayMode(window_->handle(), &mode) == 0) {
+  // A hidden window is on no display.
+  if (rate == 0 && window_->settings().mode != WindowMode::Hidden &&
+      SDL_GetWindowDisplayMode(window_->handle(), &mode) == 0) {
     rate = static_cast<UINT>(mode.refresh_rate);
   }
   return rate != 0 ? rate : 60;
