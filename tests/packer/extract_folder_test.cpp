@@ -58,9 +58,9 @@ TEST(ExtractFolder, WritesNewAndReplacedFilesAndLeavesNothingOfDamagedOnes) {
   // A damaged entry leaves no new file, and an old file as it was.
   EXPECT_FALSE(fs::exists(target + "/a/b/bad.txt"));
   EXPECT_EQ(Text(target + "/kept.txt"), "kept");
-  EXPECT_NE(result.errors.find("demotool: a/b/bad.txt: wrong checksum"), std::string::npos)
+  EXPECT_NE(result.errors.find("demotool extract: a/b/bad.txt: wrong checksum"), std::string::npos)
       << result.errors;
-  EXPECT_NE(result.errors.find("demotool: plain/six.txt: cannot open"), std::string::npos)
+  EXPECT_NE(result.errors.find("/plain: cannot open: not a directory"), std::string::npos)
       << result.errors;
   // No temporary file stays behind anywhere.
   for (const auto& entry : fs::recursive_directory_iterator(target)) {
