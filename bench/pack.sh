@@ -162,12 +162,12 @@ PY
 echo "  load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== one thread per kind: the default level against libdeflate-gzip -6, level 5 against xz -9 and zstd -19"
-# The first 2 MB of each kind of the folder above, processor seconds, the default level best of
+# 2 MB of each kind of the folder above (the start of each text and image file), processor seconds, the default level best of
 # the runs and level 5 once; "time" is ours over the reference's, "size" likewise.
 mkdir -p "$work/kinds"
-cat "$work/forty"/text*.txt | head -c 2000000 >"$work/kinds/text"
+head -q -c 250000 "$work/forty"/text*.txt >"$work/kinds/text"
 for kind in source.h program.bin music.pcm; do head -c 2000000 "$work/forty/$kind" >"$work/kinds/${kind%.*}"; done
-cat "$work/forty"/image*.rgb | head -c 2000000 >"$work/kinds/images"
+head -q -c 500000 "$work/forty"/image*.rgb >"$work/kinds/images"
 python3 - "$runs" "$demotool" "$work" <<'PY'
 import os, resource, shutil, subprocess, sys
 runs, demotool, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
