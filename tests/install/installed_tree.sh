@@ -4,8 +4,9 @@
 # with dpkg-deb -x, then checks the tree as a user meets it: the programs run from where they
 # landed (demotool with its helper, demo-capture on the installed show), the menu entry plays
 # the show from its folder, the manual pages and completion match the programs, the metainfo and
-# the entry validate. The package also passes lintian, when it is installed, with every warning
-# justified in docs/install.md. Needs a display for demo-capture (on_virtual_display.sh).
+# the entry validate, and uninstalling removes every file. The package also passes lintian, when
+# it is installed, with every warning justified in docs/install.md. Needs a display for
+# demo-capture (on_virtual_display.sh).
 set -euo pipefail
 mode=$1 build=$2 source=$3 version=$4
 work=$(mktemp -d)
@@ -137,6 +138,13 @@ if [[ -f /usr/share/bash-completion/bash_completion ]]; then
     fail "completion of 'demotool scene ' is $(complete_words "$root/bin/demotool" scene "")"
   [[ $(complete_words "$root/bin/demotool" pack --sc) == "--scramble" ]] ||
     fail "completion of 'demotool pack --sc' is $(complete_words "$root/bin/demotool" pack --sc)"
+fi
+
+# Uninstalling as docs/install.md says leaves no file behind.
+if [[ $mode == prefix ]]; then
+  xargs -d '\n' rm -f -- <"$build/install_manifest.txt"
+  left=$(find "$prefix" -type f)
+  [[ -z $left ]] || fail "uninstalling from install_manifest.txt leaves $left"
 fi
 
 if ((failures > 0)); then
