@@ -14,12 +14,6 @@
 class Display;
 class RenderTargets;
 
-// A pre-transformed vertex with one set of texture coordinates, as Image and DeformTarget draw.
-struct TexturedScreenVertex {
-  float x, y, z, rhw, u, v;
-};
-inline constexpr DWORD kTexturedScreenVertexFormat = D3DFVF_XYZRHW | D3DFVF_TEX1;
-
 // The factory of an effect type that reads its own fields from its parameters (a missing
 // parameter reads as 0 or empty text) and keeps the services it uses.
 template <class EffectType>

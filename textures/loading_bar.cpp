@@ -3,19 +3,16 @@
 #include <array>
 #include <utility>
 
+#include "stage/screen_vertex.h"
+
 namespace {
 
-struct BarVertex {
-  float x, y, z, rhw;
-  D3DCOLOR color;
-};
-constexpr DWORD kBarVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 constexpr D3DCOLOR kFrameColor = 0x777777;
 constexpr D3DCOLOR kBarColor = 0xAAAAAA;
 
 // Two triangles: (left, top), (left, bottom), (right, top) and (right, bottom), (left, bottom),
 // (right, top).
-void PutRectangle(BarVertex* out, float left, float top, float right, float bottom,
+void PutRectangle(ColoredScreenVertex* out, float left, float top, float right, float bottom,
                   D3DCOLOR color) {
   const std::array<std::pair<float, float>, 6> corners = {
       {{left, top}, {left, bottom}, {right, top}, {right, bottom}, {left, bottom}, {right, top}}};
@@ -42,11 +39,10 @@ void LoadingBar::Draw(float progress) {
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
 
-  std::array<BarVertex, 12> vertices;
+  std::array<ColoredScreenVertex, 12> vertices;
   PutRectangle(&vertices[0], x + 0.01f, cy - 15, x + width - 0.01f, cy + 15, kFrameColor);
   PutRectangle(&vertices[6], x + 4, cy - 11, x + 4 + (width - 8) * progress, cy + 11, kBarColor);
-  device->SetVertexShader(kBarVertexFormat);
-  device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, vertices.data(), sizeof(BarVertex));
+  DrawScreenVertices<ColoredScreenVertex>(device, D3DPT_TRIANGLELIST, 4, vertices);
 
   // The cull mode and dithering stay as the bar set them: the show's first frames inherit them.
   device->SetRenderState(D3DRS_ZENABLE, TRUE);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/gl/sdl_gl_context.h"
 #include "platform/gl/window_icon.h"
 #include "platform/sdl_video_driver.h"
 #include "platform/system/stop_signals.h"
@@ -76,6 +77,22 @@ bool InitVideo() {
 bool SdlVideoReady() {
   static const bool ready = InitVideo();
   return ready;
+}
+
+std::shared_ptr<GlContext> SdlWindow::CreateContext() { return SdlGlContext::Create(window_); }
+
+void SdlWindow::DrawableSize(int& width, int& height) const {
+  SDL_GL_GetDrawableSize(window_.get(), &width, &height);
+}
+
+void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(window_.get()); }
+
+bool SdlWindow::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+
+UINT SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_.get(), &mode) != 0) return 0;
+  return static_cast<UINT>(mode.refresh_rate);
 }
 
 namespace {

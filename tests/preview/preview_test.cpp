@@ -135,7 +135,8 @@ TEST_F(PreviewTest, AFolderRemovedAndMadeAgainIsBuiltAgain) {
 
   const ProcessResult result = preview.Quit();
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
-  EXPECT_NE(result.errors.find("is not a folder"), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find("show: no such file or directory"), std::string::npos)
+      << result.errors;
 }
 
 // Problems are told where they are, warnings as well as errors, each once: on the overlay and,

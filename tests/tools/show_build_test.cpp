@@ -164,7 +164,7 @@ TEST(DemotoolBuild, LinksOutOfTheFolderAreNamedAndOutputsNeverGoThroughLinks) {
          fs::create_directory_symlink("../elsewhere", dir + "/out/music");
        },
        1,
-       "cannot open out/music: Not a directory",
+       "out/music: cannot open: not a directory",
        {}},
   };
   for (const Case& c : cases) {

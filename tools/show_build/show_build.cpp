@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "tools/common/file_io.h"
-#include "tools/common/folder_output.h"
+#include "tools/common/folder_file.h"
 #include "tools/scene_builder/scene_description.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/texture_list_text.h"
@@ -15,21 +15,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> CompileText(const ShowFolderFile& file, SourceMap& lines,
-                                      std::vector<std::uint8_t> (*compile)(std::string_view,
-                                                                           const std::string&,
-                                                                           SourceMap*)) {
-  const auto text = ReadWholeFile(file.path);
-  return compile(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                 file.path, &lines);
-}
-
-std::vector<std::uint8_t> Compile(const ShowFolderFile& file, SourceMap& lines) {
+std::vector<std::uint8_t> Compile(const ShowFolderFile& file, SourceMap& lines,
+                                  std::optional<Tempo>& tempo) {
+  const auto text = [&file] {
+    const auto bytes = ReadWholeFile(file.path);
+    return std::string(bytes.begin(), bytes.end());
+  };
   switch (file.kind) {
     case ShowFileKind::kTimeline:
-      return CompileText(file, lines, CompileScript);
+      return CompileScript(text(), file.path, &lines, &tempo);
     case ShowFileKind::kTextureList:
-      return CompileText(file, lines, CompileTextureList);
+      return CompileTextureList(text(), file.path, &lines);
     case ShowFileKind::kSceneDescription:
       return ReadSceneDescription(file.path).Bytes();
     default:
@@ -89,7 +85,7 @@ CompiledShow CompileShow(const std::string& folder, const std::vector<std::strin
       case ShowFileKind::kTextureList:
       case ShowFileKind::kSceneDescription:
         show.compiled.push_back({file.entry, file.path, {}, {}});
-        show.compiled.back().bytes = Compile(file, show.compiled.back().lines);
+        show.compiled.back().bytes = Compile(file, show.compiled.back().lines, show.tempo);
         break;
       case ShowFileKind::kMusic:
         show.music.push_back(std::move(file));

@@ -7,7 +7,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "tools/common/printable.h"
+#include "base/printable.h"
+#include "tools/common/file_io.h"
+#include "tools/packer/pack_job.h"
 
 namespace fs = std::filesystem;
 
@@ -167,8 +169,7 @@ ShowFileKind KindOfShowFile(std::string_view relative) {
 
 std::vector<ShowFolderFile> ScanShowFolder(const std::string& folder,
                                            const std::vector<std::string>& leftOut) {
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) throw std::runtime_error(folder + " is not a folder");
+  CheckFolder(folder);
   std::vector<fs::path> skipped;
   for (const std::string& path : leftOut) {
     skipped.push_back(fs::weakly_canonical(fs::absolute(path)).lexically_normal());
