@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/d3d8.h"
@@ -49,12 +50,23 @@ class TwoScreenServer {
   std::string display_;
 };
 
+// Whether the server at display has two screens: other servers come and go on this machine, and
+// one may have taken the number between the choice and the connection.
+bool HasTwoScreens(const std::string& display) {
+  const ProcessResult info = RunProcess({"xdpyinfo", "-display", display});
+  return info.exitStatus == 0 && info.output.find("number of screens:    2") != std::string::npos;
+}
+
 TEST(TwoScreens, EachAdapterHasAName_ItsSizeAndItsOwnModes) {
-  if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb missing";
-  const TwoScreenServer server;
-  ASSERT_FALSE(server.display().empty());
+  if (!HaveProgram("Xvfb") || !HaveProgram("xdpyinfo")) GTEST_SKIP() << "Xvfb or xdpyinfo missing";
+  std::unique_ptr<TwoScreenServer> server;
+  for (int attempt = 0; attempt < 5 && !server; ++attempt) {
+    server = std::make_unique<TwoScreenServer>();
+    if (server->display().empty() || !HasTwoScreens(server->display())) server.reset();
+  }
+  ASSERT_TRUE(server) << "no server of two screens could be started";
   // This test's process starts SDL here, on the two screens.
-  ::setenv("DISPLAY", server.display().c_str(), 1);
+  ::setenv("DISPLAY", server->display().c_str(), 1);
   ::unsetenv("WAYLAND_DISPLAY");
   Ref<IDirect3D8> direct3d(Direct3DCreate8(220));
   ASSERT_TRUE(direct3d);
