@@ -147,9 +147,13 @@ TEST(DemotoolCheck, AShowPastItsBudgetIsAnErrorWithTheCountAndTheLimit) {
     ArchiveWriter writer(false);
     for (const FileBlock& entry : c.entries) writer.Add(entry);
     dir.Write("demo.dat", writer.Bytes());
-    const ProcessResult result =
-        RunProcess({"prlimit", "--as=" + std::to_string(1LL << 30), "--", BuiltProgram("demotool"),
-                    "check", dir.path() + "/demo.dat"});
+    // Within 1 GiB of address space, except under the sanitizers, which reserve terabytes of it.
+    std::vector<std::string> command = {BuiltProgram("demotool"), "check",
+                                        dir.path() + "/demo.dat"};
+#ifndef __SANITIZE_ADDRESS__
+    command.insert(command.begin(), {"prlimit", "--as=" + std::to_string(1LL << 30), "--"});
+#endif
+    const ProcessResult result = RunProcess(command);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.errors.find(dir.path() + "/demo.dat: " + c.problem), std::string::npos)
         << result.errors;
