@@ -9,7 +9,7 @@
 #include "stage/load_interrupted.h"
 #include "stage/music.h"
 #include "stage/render_targets.h"
-#include "textures/texture_library.h"
+#include "textures/texture_load_screen.h"
 
 ShowServices PlayerServices(Archive* archive) {
   return {.display = &Display::Instance(),
@@ -20,13 +20,33 @@ ShowServices PlayerServices(Archive* archive) {
           .archive = archive};
 }
 
-std::string LoadShow(Timeline& timeline) {
+ShowLoad::ShowLoad(Timeline& timeline) : timeline_(timeline) {
   RenderTargets::Instance().Init(true);
-  return LoadFailureOf([&timeline] {
+}
+
+ShowLoad::~ShowLoad() = default;
+
+bool ShowLoad::Pass() {
+  if (ended_) return false;
+  failure_ = LoadFailureOf([this] {
     const ShowServices services = PlayerServices(&Archive::Instance());
-    services.textures->Load(*services.archive);
-    timeline.Load(services);
+    if (!textures_) {
+      textures_ = std::make_unique<TextureLoadScreen>(*services.display, *services.targets,
+                                                      *services.textures, *services.archive);
+    }
+    if (textures_->Pass()) return;
+    timeline_.Load(services);
+    ended_ = true;
   });
+  if (!failure_.empty()) ended_ = true;
+  return !ended_;
+}
+
+std::string LoadShow(Timeline& timeline) {
+  ShowLoad load(timeline);
+  while (load.Pass()) {
+  }
+  return load.failure();
 }
 
 std::string LoadFailureOf(const std::function<void()>& load) {
@@ -46,9 +66,8 @@ std::string LoadFailureOf(const std::function<void()>& load) {
 }
 
 void ShutDownShow() {
-  Music::Instance().Stop();
-  Music::Instance().Free();
-  TextureLibrary::Instance().Clear();
-  RenderTargets::Instance().ReleaseAll();
+  Music::Instance().Shutdown();
+  TextureLibrary::Instance().Shutdown();
+  RenderTargets::Instance().Shutdown();
   Display::Instance().Shutdown();
 }

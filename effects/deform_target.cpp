@@ -8,6 +8,7 @@
 #include "effects/grid_indices.h"
 #include "script/effect_registry.h"
 #include "stage/render_targets.h"
+#include "stage/screen_vertex.h"
 
 namespace {
 
@@ -82,10 +83,7 @@ bool DeformTarget::Render(std::int32_t elapsed) {
     }
   }
   const std::vector<std::uint16_t> indices = GridIndices(rows, kColumns);
-  device->SetVertexShader(kTexturedScreenVertexFormat);
-  device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
-                                 static_cast<UINT>(indices.size() / 3), indices.data(),
-                                 D3DFMT_INDEX16, vertices.data(), sizeof(TexturedScreenVertex));
+  DrawIndexedScreenVertices<TexturedScreenVertex>(device, vertices, indices);
   device->SetRenderState(D3DRS_WRAP0, 0);
   return true;
 }

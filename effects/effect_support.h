@@ -7,18 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "script/effect.h"
 #include "script/param.h"
 
 class Display;
 class RenderTargets;
-
-// A pre-transformed vertex with one set of texture coordinates, as Image and DeformTarget draw.
-struct TexturedScreenVertex {
-  float x, y, z, rhw, u, v;
-};
-inline constexpr DWORD kTexturedScreenVertexFormat = D3DFVF_XYZRHW | D3DFVF_TEX1;
 
 // The factory of an effect type that reads its own fields from its parameters (a missing
 // parameter reads as 0 or empty text) and keeps the services it uses.

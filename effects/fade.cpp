@@ -5,18 +5,12 @@
 #include "effects/effect_support.h"
 #include "platform/d3dx8.h"
 #include "script/effect_registry.h"
+#include "stage/screen_vertex.h"
 
 namespace {
 
 const EffectFactoryFor<Fade> factory;
 const RegisterEffect registration("Fade", factory);
-
-struct Vertex {
-  float x, y, z, rhw;
-  D3DCOLOR color;
-  float u, v;
-};
-constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // A one-texel texture of white with the opacity, which stage 0 modulates with the vertex
 // colour. None when it cannot be made.
@@ -69,12 +63,11 @@ bool Fade::Render(std::int32_t elapsed) {
   device->SetTexture(0, texel.get());
   const float left = area->x, top = area->y;
   const float right = area->x + area->width - 0.001f, bottom = area->y + area->height - 0.001f;
-  const Vertex quad[4] = {{left, top, 1.0f, 1.0f, color_, 0.0f, 0.0f},
-                          {left, bottom, 1.0f, 1.0f, color_, 0.0f, 0.0f},
-                          {right, top, 1.0f, 1.0f, color_, 0.0f, 0.0f},
-                          {right, bottom, 1.0f, 1.0f, color_, 0.0f, 0.0f}};
-  device->SetVertexShader(kVertexFormat);
-  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+  const ColoredTexturedScreenVertex quad[4] = {{left, top, 1.0f, 1.0f, color_, 0.0f, 0.0f},
+                                               {left, bottom, 1.0f, 1.0f, color_, 0.0f, 0.0f},
+                                               {right, top, 1.0f, 1.0f, color_, 0.0f, 0.0f},
+                                               {right, bottom, 1.0f, 1.0f, color_, 0.0f, 0.0f}};
+  DrawScreenVertices<ColoredTexturedScreenVertex>(device, D3DPT_TRIANGLESTRIP, 2, quad);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device->SetTexture(0, nullptr);
   return true;

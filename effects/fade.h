@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "effects/effect_support.h"
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "script/effect.h"
 
 // Lays a solid colour over the whole viewport with an opacity that changes linearly over the

@@ -2,6 +2,7 @@
 
 #include "effects/effect_support.h"
 #include "script/effect_registry.h"
+#include "stage/screen_vertex.h"
 #include "textures/texture_library.h"
 
 namespace {
@@ -40,7 +41,6 @@ bool Image::Render(std::int32_t elapsed) {
                                         {right, top, 1.0f, 1.0f, kUsedWidth, 0.0f},
                                         {left, bottom, 1.0f, 1.0f, 0.0f, kUsedHeight},
                                         {right, bottom, 1.0f, 1.0f, kUsedWidth, kUsedHeight}};
-  device->SetVertexShader(kTexturedScreenVertexFormat);
-  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedScreenVertex));
+  DrawScreenVertices<TexturedScreenVertex>(device, D3DPT_TRIANGLESTRIP, 2, quad);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "effects/effect_support.h"
 #include "effects/grid_indices.h"
 #include "script/effect_registry.h"
+#include "script/show_budget.h"
 #include "stage/display.h"
 #include "stage/render_targets.h"
 
@@ -56,9 +57,12 @@ D3DCOLORVALUE White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
 
 Scroll::Scroll(const ParamList& params, const ShowServices& services)
     : output_(services), font_(MakeFont(output_.device())), speed_(ParamAt(params, 1).integer) {
+  const std::string_view name = NameOf(ParamAt(params, 0));
   ByteBuffer text;
-  services.archive->Load(NameOf(ParamAt(params, 0)), text);
-  Layout({reinterpret_cast<const char*>(text.data()), text.size()});
+  LoadEffectFile(services, name, text);
+  const std::string_view view(reinterpret_cast<const char*>(text.data()), text.size());
+  if (services.budget != nullptr) services.budget->ChargeText(name, CountTextLines(view));
+  Layout(view);
 }
 
 void Scroll::Layout(std::string_view text) {

@@ -8,14 +8,15 @@
 
 #include "effects/effect_support.h"
 #include "effects/scroll_layout.h"
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "platform/d3dx8.h"
 #include "script/effect.h"
 
 // A text file of the archive as centred lines scrolling upward in 3D: the text is laid out once
 // on a page 512 pixels wide, rendered on demand into 512 × 512 textures (strips) and drawn as
 // gently twisting grids, blended over what the slot shows. Parameters: the text file's name,
-// speed in page pixels per second, one ignored. Construction throws "Unable to create font".
+// speed in page pixels per second, one ignored. Construction throws "Unable to create font",
+// and BudgetExceeded for a text past what the show's budget leaves.
 //
 // A speed of 0 or less ends the effect at once. Positions are computed in 64 bits, so long
 // shows and times before the effect's start do not overflow. When the strips are rebuilt from

@@ -5,17 +5,14 @@
 
 #include "effects/effect_support.h"
 #include "script/effect_registry.h"
+#include "stage/screen_vertex.h"
 
 namespace {
 
 const EffectFactoryFor<ThickGrid> factory;
 const RegisterEffect registration("ThickGrid", factory);
 
-struct Vertex {
-  float x, y, z, rhw;
-  D3DCOLOR color;
-};
-constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+using Vertex = ColoredScreenVertex;
 constexpr D3DCOLOR kBar = 0x00000000;
 constexpr D3DCOLOR kOutline = 0x00FFFFFF;
 constexpr int kRows = 4;  // cells between the five horizontal bars
@@ -68,7 +65,6 @@ bool ThickGrid::Render(std::int32_t elapsed) {
   IDirect3DDevice8* device = area->device;
   const FlatDrawState flat(device);
   device->SetTexture(0, nullptr);
-  device->SetVertexShader(kVertexFormat);
   auto vertex = [](float x, float y, D3DCOLOR color) { return Vertex{x, y, 1.0f, 1.0f, color}; };
 
   for (std::int64_t i = 0; i < down.count; i += down.step) {
@@ -76,13 +72,13 @@ bool ThickGrid::Render(std::int32_t elapsed) {
     const Vertex bar[4] = {vertex(X, Y + y0, kBar), vertex(X, Y + y1, kBar),
                            vertex(X + W - 0.01f, Y + y0, kBar),
                            vertex(X + W - 0.01f, Y + y1, kBar)};
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, bar, sizeof(Vertex));
+    DrawScreenVertices<Vertex>(device, D3DPT_TRIANGLESTRIP, 2, bar);
   }
   for (std::int64_t j = 0; j < across.count; j += across.step) {
     const float x0 = clampX(static_cast<float>(j) * px), x1 = clampX(x0 + t);
     const Vertex bar[4] = {vertex(X + x0, Y, kBar), vertex(X + x0, Y + H - 0.01f, kBar),
                            vertex(X + x1, Y, kBar), vertex(X + x1, Y + H - 0.01f, kBar)};
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, bar, sizeof(Vertex));
+    DrawScreenVertices<Vertex>(device, D3DPT_TRIANGLESTRIP, 2, bar);
   }
   // A cell shows only where the bar before it does.
   for (std::int64_t i = 1; i < std::min<std::int64_t>(kRows + 1, down.count + 1); i += down.step) {
@@ -94,7 +90,7 @@ bool ThickGrid::Render(std::int32_t elapsed) {
       const Vertex outline[5] = {vertex(X + xA, Y + yA, kOutline), vertex(X + xA, Y + yB, kOutline),
                                  vertex(X + xB, Y + yB, kOutline), vertex(X + xB, Y + yA, kOutline),
                                  vertex(X + xA, Y + yA, kOutline)};
-      device->DrawPrimitiveUP(D3DPT_LINESTRIP, 4, outline, sizeof(Vertex));
+      DrawScreenVertices<Vertex>(device, D3DPT_LINESTRIP, 4, outline);
     }
   }
   return true;

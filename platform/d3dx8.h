@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 
 struct D3DXVECTOR3 : D3DVECTOR {
   D3DXVECTOR3() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/assertion.h"
 #include "scene/array_reading.h"
 #include "scene/scene_file.h"
 
@@ -22,11 +23,13 @@ D3DXVECTOR3 AlongTangent(const D3DXVECTOR3& point, float length, const D3DXVECTO
 bool KeyTrack::ReadTimes(ByteReader& reader, std::int32_t count) {
   if (count == 0) return false;
   times_ = ReadArray<float>(reader, count);
+  DEMO_ASSERT(!times_.empty());
   cursor_ = 0;
   return true;
 }
 
 std::uint32_t KeyTrack::FindSegment(float t) const {
+  DEMO_ASSERT(times_.size() >= 2 && !BeforeFirst(t) && !AfterLast(t));
   const std::size_t last = times_.size() - 1;
   // A cursor left on the last key (or a track copied with its cursor) starts at the last segment.
   std::size_t i = std::min<std::size_t>(cursor_ + 1, last);
@@ -34,6 +37,7 @@ std::uint32_t KeyTrack::FindSegment(float t) const {
   // whatever the order of the times; the backward step stops at the first segment.
   while (i < last && t >= times_[i]) ++i;
   while (i > 1 && times_[i - 1] > t) --i;
+  DEMO_ASSERT(i >= 1 && i <= last);
   return static_cast<std::uint32_t>(i - 1);
 }
 

@@ -6,6 +6,7 @@
 
 #include "archive/byte_reader.h"
 #include "archive/load_failure.h"
+#include "base/assertion.h"
 
 // Reads count records of T in one read. The count is checked against the bytes left before
 // anything is sized to it, so a damaged count never allocates; a negative count has no meaning
@@ -16,6 +17,7 @@ std::vector<T> ReadArray(ByteReader& reader, std::int32_t count) {
   const std::int64_t bytes =
       static_cast<std::int64_t>(count) * static_cast<std::int64_t>(sizeof(T));
   if (count < 0 || bytes > reader.Remaining()) throw LoadFailure("Damaged data");
+  DEMO_ASSERT(bytes <= INT32_MAX);
   std::vector<T> records(static_cast<std::size_t>(count));
   if (count > 0) reader.Read(records.data(), static_cast<std::int32_t>(bytes));
   return records;

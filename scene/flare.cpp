@@ -2,6 +2,7 @@
 
 #include "scene/scene_file.h"
 #include "scene/scene_shared.h"
+#include "stage/display.h"
 
 namespace {
 

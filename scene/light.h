@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "scene/animation_tracks.h"
 #include "stage/display.h"
-
 
 // A scene light: a D3DLIGHT8 set once, whose position (and direction) follow tracks. Lights stay
 // set and enabled after the scene's render.

@@ -4,6 +4,7 @@
 
 #include "archive/load_failure.h"
 #include "scene/scene_shared.h"
+#include "stage/display.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "scene/animation_tracks.h"
 #include "scene/scene_file.h"
 #include "scene/scene_material.h"

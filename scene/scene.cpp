@@ -6,6 +6,7 @@
 #include "archive/archive.h"
 #include "effects/effect_support.h"
 #include "script/effect_registry.h"
+#include "script/show_budget.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const RegisterEffect registration("Scene", factory);
 Scene::Scene(const ParamList& params, const ShowServices& services) : world_(services) {
   ByteReader reader;
   // A file the archive lacks leaves the buffer empty, which the load reports as damaged.
-  services.archive->Load(std::string(NameOf(ParamAt(params, 0))), reader.buffer);
+  LoadEffectFile(services, NameOf(ParamAt(params, 0)), reader.buffer);
   world_.Load(reader, ParamAt(params, 2).real);
   world_.fogEnd = ParamAt(params, 1).real;
   world_.fogDensity = ParamAt(params, 3).real;

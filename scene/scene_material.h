@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "scene/scene_file.h"
 #include "scene/scene_shared.h"
 #include "textures/texture_library.h"

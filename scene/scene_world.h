@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "archive/byte_reader.h"
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "scene/animation_tracks.h"
 #include "scene/light.h"
 #include "scene/mesh.h"

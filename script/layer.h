@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/assertion.h"
 #include "base/limits.h"
 #include "script/effect.h"
 
@@ -33,8 +34,14 @@ class LayerTable {
     return static_cast<std::uint32_t>(index) < limits::kLayers;
   }
 
-  Layer& operator[](std::size_t index) { return layers_[index]; }
-  const Layer& operator[](std::size_t index) const { return layers_[index]; }
+  Layer& operator[](std::size_t index) {
+    DEMO_ASSERT(index < limits::kLayers);
+    return layers_[index];
+  }
+  const Layer& operator[](std::size_t index) const {
+    DEMO_ASSERT(index < limits::kLayers);
+    return layers_[index];
+  }
   static constexpr std::size_t size() { return limits::kLayers; }
 
   // One frame at demo-clock time now: every active, visible layer from 7 down to 0.

@@ -5,6 +5,7 @@ class Display;
 class LayerTable;
 class Music;
 class RenderTargets;
+class ShowBudget;
 class TextureLibrary;
 
 // What one show's commands and effects draw, play and read through, handed to every factory.
@@ -20,4 +21,7 @@ struct ShowServices {
   Music* music = nullptr;
   LayerTable* layers = nullptr;
   Archive* archive = nullptr;
+  // What the show's load has used of its budget: set by the timeline for the factories it calls
+  // (a Scroll charges its text to it), none for an effect made on its own.
+  ShowBudget* budget = nullptr;
 };

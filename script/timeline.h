@@ -14,9 +14,12 @@ class Timeline {
  public:
   // Reads "demo.script" from the show's archive with the player's registry, making the commands
   // on the show's services. No such file gives an empty timeline; a failure of the archive or of
-  // a factory passes through.
+  // a factory passes through, as does the user's Esc (LoadInterrupted).
   void Load(const ShowServices& services);
-  // Appends one command per accepted record of a script held in memory.
+  // Appends one command per accepted record of a script held in memory. A script past the
+  // show's budget (ShowBudget) throws BudgetExceeded before any command is made. With a display
+  // among the services its window's events are read as the commands are made: Esc and closing
+  // the window throw LoadInterrupted.
   void Decode(std::span<const std::uint8_t> script, const CommandRegistry& registry,
               const ShowServices& services);
 

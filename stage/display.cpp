@@ -1,5 +1,6 @@
 #include "stage/display.h"
 
+#include "platform/d3d8.h"
 #include "platform/system/message_box.h"
 #include "stage/load_interrupted.h"
 
@@ -18,6 +19,8 @@ Display& Display::Instance() {
   static Display display;
   return display;
 }
+
+Display::~Display() { Shutdown(); }
 
 Display::Display() : direct3d_(Direct3DCreate8(kSdkVersion)) {
   if (!direct3d_) ShowNoScreen();

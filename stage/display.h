@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "platform/window.h"
 #include "stage/mode_choice.h"
+
+class IDirect3D8;
 
 // Everything that ties the show to the screen: the Direct3D object, the one window and the
 // device, with the presentation parameters it was made with.
@@ -15,7 +17,7 @@ class Display {
   static Display& Instance();
 
   Display();
-  ~Display() { Shutdown(); }
+  ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 

@@ -60,4 +60,7 @@ void Music::Stop() {
   }
 }
 
-void Music::Free() { sound_.Free(); }
+void Music::Shutdown() {
+  Stop();
+  sound_.Free();
+}

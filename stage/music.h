@@ -25,9 +25,10 @@ class Music : public MusicTime {
   void Seek(std::int32_t t);
   void SetPaused(bool pause) override;
   std::int32_t Time() override;
+  // Stops the music that plays, if any.
   void Stop();
-  // Closes the sound library at shutdown, after Stop.
-  void Free();
+  // Stops the music and closes the sound output; Init opens it again.
+  void Shutdown();
 
  private:
   SoundLibrary& sound_;

@@ -111,21 +111,25 @@ void RenderTargets::Select(UINT slot, D3DCOLOR color) {
   RenderTarget& target = slots_[slot];
   IDirect3DDevice8* device = display_.device();
   device->SetRenderTarget(target.colorSurface.get(), target.depthSurface.get());
-  if (target.clearPending) {
-    if (slot == 0) device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 0.0f, 0);
-    // The back buffer's bars stay black unless a colour is asked for; its alpha byte does not
-    // count.
-    if (slot != 0 || (color & 0x00FFFFFF) != 0) {
-      const D3DRECT rect{static_cast<LONG>(target.viewport.X), static_cast<LONG>(target.viewport.Y),
-                         static_cast<LONG>(target.viewport.X + target.viewport.Width),
-                         static_cast<LONG>(target.viewport.Y + target.viewport.Height)};
-      device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 0.0f, 0);
-      device->Clear(1, &rect, D3DCLEAR_TARGET, color, 0.0f, 0);
-    }
-    target.clearPending = false;
-  }
+  if (target.clearPending) ClearSelected(slot, color);
   device->SetViewport(&target.viewport);
   current_ = slot;
+}
+
+void RenderTargets::ClearSelected(UINT slot, D3DCOLOR color) {
+  RenderTarget& target = slots_[slot];
+  IDirect3DDevice8* device = display_.device();
+  if (slot == 0) device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 0.0f, 0);
+  // The back buffer's bars stay black unless a colour is asked for; its alpha byte does not
+  // count.
+  if (slot != 0 || (color & 0x00FFFFFF) != 0) {
+    const D3DRECT rect{static_cast<LONG>(target.viewport.X), static_cast<LONG>(target.viewport.Y),
+                       static_cast<LONG>(target.viewport.X + target.viewport.Width),
+                       static_cast<LONG>(target.viewport.Y + target.viewport.Height)};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 0.0f, 0);
+    device->Clear(1, &rect, D3DCLEAR_TARGET, color, 0.0f, 0);
+  }
+  target.clearPending = false;
 }
 
 void RenderTargets::BindTexture(UINT slot, DWORD stage) {
@@ -170,6 +174,6 @@ void RenderTargets::Restore() {
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
 }
 
-void RenderTargets::ReleaseAll() {
+void RenderTargets::Shutdown() {
   for (RenderTarget& target : slots_) ReleaseResources(target);
 }

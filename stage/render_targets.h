@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/limits.h"
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "stage/display.h"
 
 // One place an effect can draw into.
@@ -39,7 +39,12 @@ class RenderTargets {
   void Create(UINT slot, INT width, INT height);
   void Release(UINT slot);
   void SetAutoClear(UINT slot, bool on);
+  // Marks every slot whose automatic clear is on for clearing at its first selection in the
+  // frame to come.
   void ArmClears();
+  // Makes the slot the device's render target and viewport. A slot marked by ArmClears is
+  // cleared first, wholly to color (the back buffer: to black when color is black, whatever its
+  // alpha byte), and unmarked, so that later selections in the frame keep what was drawn.
   void Select(UINT slot, D3DCOLOR color);
   void BindTexture(UINT slot, DWORD stage);
   float AspectRatio(UINT slot) const;
@@ -49,10 +54,13 @@ class RenderTargets {
   UINT Count() const { return static_cast<UINT>(slots_.size()); }
   void ReleaseForReset();
   void Restore();
-  void ReleaseAll();
+  // Releases every slot's surfaces; Init starts the table again.
+  void Shutdown();
 
  private:
   bool CreateResources(RenderTarget& target);
+  // The clear of a selection of a marked slot, on the device's current render target.
+  void ClearSelected(UINT slot, D3DCOLOR color);
   static void ReleaseResources(RenderTarget& target);
   void TakeBackBuffer();
 

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive.h"
-#include "platform/d3d8.h"
-#include "stage/render_targets.h"
+#include "platform/d3d8_device.h"
+#include "textures/texture_list.h"
 
 // One loaded image with how the scene draws surfaces that use it.
 struct TextureEntry {
@@ -20,26 +19,22 @@ struct TextureEntry {
   void Bind(IDirect3DDevice8* device, DWORD stage) const;
 };
 
-// Every image texture of the show, loaded at start-up from the list "textures.script" in the
-// archive while a loading bar is drawn, and found by name or by index. Textures live in the
-// managed pool and survive device resets.
+// Every image texture of the show, found by name or by index. A TextureLoadScreen fills it at
+// start-up from the list "textures.script"; Shutdown empties it. Textures live in the managed
+// pool and survive device resets.
 class TextureLibrary {
  public:
   static TextureLibrary& Instance();
 
-  TextureLibrary(Display& display, RenderTargets& targets) : display_(display), targets_(targets) {}
-
-  // Loads the list and its images from the archive.
-  void Load(Archive& archive);
+  // Files the record's picture (none when it could not be read: the entry still answers
+  // look-ups and binds nothing) under its name and, when it has one, its index; a later record
+  // of the same name or index takes their look-ups over.
+  void Add(const TextureRecord& record, Ref<IDirect3DTexture8> texture);
   const TextureEntry* FindByName(std::string name) const;
   const TextureEntry* FindByIndex(std::int32_t index) const;
-  void Clear();
-  // One frame of the loading bar in the back buffer's viewport, progress from 0 to 1.
-  void DrawLoadingBar(float progress);
+  void Shutdown();
 
  private:
-  Display& display_;
-  RenderTargets& targets_;
   std::vector<std::unique_ptr<TextureEntry>> entries_;  // owns what the two look-ups refer to
   std::map<std::string, const TextureEntry*> byName_;
   // Only the indices that records name: a record's index of 2 147 483 647 costs one node, where a

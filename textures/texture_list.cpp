@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/assertion.h"
 #include "script/script_format.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr std::size_t kNameOffset = 9;
 constexpr std::size_t kSmallestStart = kTextureRecordFixedSize + 1;
 
 std::uint32_t At(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  DEMO_ASSERT(offset + 4 <= bytes.size());
   return script_format::Load<std::uint32_t>(bytes.data() + offset);
 }
 
@@ -27,6 +29,8 @@ TextureList ReadTextureList(std::span<const std::uint8_t> list) {
     const std::size_t nameLength = record[kNameLengthOffset];
     if (record.size() < kTextureRecordFixedSize + nameLength) break;
     const std::size_t fields = kNameOffset + nameLength;
+    // The bound above holds the name and the three fields after it.
+    DEMO_ASSERT(fields + 12 <= record.size());
     result.records.push_back(TextureRecord{
         .offset = static_cast<std::uint32_t>(position),
         .length = At(record, 0),

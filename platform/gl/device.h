@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "platform/gl/fixed_function.h"
 #include "platform/gl/gl_context.h"
 #include "platform/gl/pipeline_state.h"

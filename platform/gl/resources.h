@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "platform/gl/gl_context.h"
 
 // Counts a resource among the default pool's while it lives.

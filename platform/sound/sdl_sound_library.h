@@ -15,6 +15,8 @@
 // SDL_mixer plays its music); every shared field is touched only with the device locked. What
 // a channel has heard is counted in output frames since it started, so its position is exact
 // whatever the decoding costs: the callback never hands out a buffer the stream has not filled.
+// Each output frame is the file's sound at its own instant (SoundFileStream), so that position
+// is the file's own at every rate.
 class SdlSoundLibrary final : public SoundLibrary {
  public:
   ~SdlSoundLibrary() override;

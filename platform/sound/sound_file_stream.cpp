@@ -1,6 +1,5 @@
 #include "platform/sound/sound_file_stream.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -12,7 +11,6 @@ namespace {
 
 // Samples of one block, whatever the file's channel count: 4096 frames of stereo.
 constexpr std::size_t kBlockSamples = 8192;
-constexpr int kBytesPerOutputFrame = SoundFileStream::kOutputChannels * sizeof(std::int16_t);
 
 // The file's descriptor when it is a regular file. O_NONBLOCK keeps a named pipe from holding
 // the open until something writes to it.
@@ -36,63 +34,45 @@ std::unique_ptr<SoundFileStream> SoundFileStream::Open(const std::string& file) 
   // libsndfile owns the descriptor from here on, and closes it when the open fails too.
   SNDFILE* sound = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
   if (sound == nullptr) return nullptr;
-  SDL_AudioStream* resampler = nullptr;
-  if (info.channels > 0 && info.samplerate > 0 && info.samplerate <= kMaxRate) {
-    resampler = SDL_NewAudioStream(AUDIO_F32SYS,
-                                   static_cast<Uint8>(std::min(info.channels, kOutputChannels)),
-                                   info.samplerate, AUDIO_S16SYS, kOutputChannels, kOutputRate);
-  }
-  if (resampler == nullptr) {
+  if (info.channels <= 0 || info.samplerate <= 0 || info.samplerate > kMaxRate) {
     sf_close(sound);
     return nullptr;
   }
   return std::unique_ptr<SoundFileStream>(
-      new SoundFileStream(sound, info.channels, info.samplerate, resampler));
+      new SoundFileStream(sound, info.channels, info.samplerate));
 }
 
-SoundFileStream::SoundFileStream(SNDFILE* file, int channels, int rate, SDL_AudioStream* resampler)
+SoundFileStream::SoundFileStream(SNDFILE* file, int channels, int rate)
     : file_(file),
       channels_(channels),
-      rate_(rate),
-      resampler_(resampler),
+      resampler_(std::min(channels, kOutputChannels), static_cast<std::uint32_t>(rate)),
       blockFrames_(std::max<std::size_t>(1, kBlockSamples / static_cast<std::size_t>(channels))),
       block_(blockFrames_ * static_cast<std::size_t>(channels)) {}
 
-SoundFileStream::~SoundFileStream() {
-  SDL_FreeAudioStream(resampler_);
-  sf_close(file_);
-}
+SoundFileStream::~SoundFileStream() { sf_close(file_); }
 
 std::uint32_t SoundFileStream::Read(std::int16_t* out, std::uint32_t frames) {
-  const int wanted = static_cast<int>(frames) * kBytesPerOutputFrame;
-  while (!ended_ && SDL_AudioStreamAvailable(resampler_) < wanted) Feed();
-  std::uint32_t asked = frames;
-  // The silence that pushed the resampler's last frames out is not the file's.
-  if (ended_) {
-    asked = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(asked, length_ > produced_ ? length_ - produced_ : 0));
+  std::uint32_t made = 0;
+  while (true) {
+    made += resampler_.Get(out + std::size_t{made} * kOutputChannels, frames - made);
+    if (made == frames || resampler_.Finished()) return made;
+    Feed();
   }
-  const int got =
-      SDL_AudioStreamGet(resampler_, out, static_cast<int>(asked) * kBytesPerOutputFrame);
-  const auto made = got > 0 ? static_cast<std::uint32_t>(got / kBytesPerOutputFrame) : 0;
-  produced_ += made;
-  return made;
 }
 
 void SoundFileStream::Seek(std::uint64_t frame) {
-  SDL_AudioStreamClear(resampler_);
-  const auto fileFrame =
-      static_cast<sf_count_t>(frame * static_cast<std::uint64_t>(rate_) / kOutputRate);
-  produced_ = frame;
+  const std::uint64_t from = resampler_.Restart(frame);
   // libsndfile refuses a frame past the end: the sound is over there.
-  ended_ = sf_seek(file_, fileFrame, SEEK_SET) < 0;
-  decoded_ = ended_ ? 0 : static_cast<std::uint64_t>(fileFrame);
-  length_ = ended_ ? frame : 0;
+  if (sf_seek(file_, static_cast<sf_count_t>(from), SEEK_SET) < 0) resampler_.End();
 }
 
 void SoundFileStream::Feed() {
   const sf_count_t read =
       sf_readf_float(file_, block_.data(), static_cast<sf_count_t>(blockFrames_));
+  if (read <= 0) {
+    resampler_.End();
+    return;
+  }
   const int channels = std::min(channels_, kOutputChannels);
   // Drops the channels past the second in place: no write overtakes its read.
   for (sf_count_t frame = 0; frame < read; ++frame) {
@@ -101,25 +81,5 @@ void SoundFileStream::Feed() {
           block_[static_cast<std::size_t>(frame * channels_ + c)];
     }
   }
-  if (read > 0 && Put(static_cast<std::size_t>(read))) {
-    decoded_ += static_cast<std::uint64_t>(read);
-    return;
-  }
-  // SDL's resampler holds back the frames its filter still needs to look ahead at, even when
-  // flushed: silence pushes them out, a block or an eighth of a second of it, whichever is longer
-  // (the filter reaches further the more the rate comes down). The output ends where the file's
-  // sound ends at the output's rate.
-  std::fill(block_.begin(), block_.end(), 0.0f);
-  const auto padding = std::max<std::uint64_t>(blockFrames_, static_cast<std::uint64_t>(rate_) / 8);
-  for (std::uint64_t put = 0; put < padding; put += blockFrames_) Put(blockFrames_);
-  SDL_AudioStreamFlush(resampler_);
-  length_ = decoded_ * kOutputRate / static_cast<std::uint64_t>(rate_);
-  ended_ = true;
-}
-
-bool SoundFileStream::Put(std::size_t frames) {
-  const int channels = std::min(channels_, kOutputChannels);
-  return SDL_AudioStreamPut(
-             resampler_, block_.data(),
-             static_cast<int>(frames * static_cast<std::size_t>(channels) * sizeof(float))) == 0;
+  resampler_.Put(block_.data(), static_cast<std::size_t>(read));
 }

@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
-// The libraries' own types, declared here so that includers need neither library's headers.
-struct sf_private_tag;    // libsndfile's SNDFILE
-struct _SDL_AudioStream;  // SDL's SDL_AudioStream
+#include "platform/sound/exact_resampler.h"
 
-// A sound file decoded as it is played: libsndfile reads it a block at a time and SDL's
-// resampler turns each block into 44 100 Hz 16-bit stereo, keeping at most two of the file's
-// channels. Besides the open file only one block (32 KB, whatever the channel count) and what
-// the resampler holds are in memory, whatever the length of the sound.
+// libsndfile's own type, declared here so that includers need not its header.
+struct sf_private_tag;  // SNDFILE
+
+// A sound file decoded as it is played: libsndfile reads it a block at a time and an exact
+// resampler turns it into 44 100 Hz 16-bit stereo, keeping at most two of the file's channels.
+// Output frame n is the file's sound at n / 44 100 s exactly, whatever its rate. Besides the
+// open file only one block (32 KB, whatever the channel count) and the frames the resampler's
+// filter reaches are in memory, whatever the length of the sound.
 class SoundFileStream {
  public:
-  static constexpr std::uint32_t kOutputRate = 44100;
+  static constexpr std::uint32_t kOutputRate = ExactResampler::kOutputRate;
   static constexpr int kOutputChannels = 2;
   // The highest rate taken: beyond the rates sound is recorded at, a file's claim would make
   // every output block decode millions of frames.
@@ -36,20 +38,13 @@ class SoundFileStream {
   void Seek(std::uint64_t frame);
 
  private:
-  SoundFileStream(sf_private_tag* file, int channels, int rate, _SDL_AudioStream* resampler);
+  SoundFileStream(sf_private_tag* file, int channels, int rate);
   // Hands the resampler the next block of the file, or its end.
   void Feed();
-  // Hands the resampler this many frames of the block, their channels past the second dropped.
-  bool Put(std::size_t frames);
 
   sf_private_tag* file_;
   int channels_;  // the file's, of which the first two are kept
-  int rate_;      // the file's
-  _SDL_AudioStream* resampler_;
+  ExactResampler resampler_;
   std::size_t blockFrames_;
-  std::vector<float> block_;    // one block of the file's frames, all its channels
-  std::uint64_t decoded_ = 0;   // frames of the file handed to the resampler
-  std::uint64_t produced_ = 0;  // output frames read
-  std::uint64_t length_ = 0;    // output frames in all, known once the file has ended
-  bool ended_ = false;
+  std::vector<float> block_;  // one block of the file's frames, all its channels
 };

@@ -129,6 +129,15 @@ std::vector<HostileShow> Shows() {
            {Timeline(image), Textures(SamePictureTimes(30)),
             Claiming(StoredFile("big.bmp", Bmp24(4, 4, [](int, int) { return 0xFF; })), 1u << 31)}),
        kPlays, "demo.dat: big.bmp: data cut short: 102 of 2147483648 bytes; loaded as it is\n"},
+      {"a packed script of 2 000 000 Fade records",
+       Archive({PackedFile(
+           "demo.script",
+           Repeated(CompileScript("0 effect \"Fade\" 0 0 0 0 0 1000\n", "demo.txt"), 2'000'000))}),
+       "Damaged data"},
+      {"a packed credits text of 20 000 000 lines",
+       Archive({Timeline("0 effect \"Scroll\" 0 0 0 \"credits.txt\" 400 0\n"),
+                PackedFile("credits.txt", Repeated(Text("a\n"), 20'000'000))}),
+       "Damaged data"},
       {"demo.dat that is a folder",
        [](const TempDir& folder) {
          std::filesystem::create_directory(folder.path() + "/demo.dat");

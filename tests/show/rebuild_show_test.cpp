@@ -16,7 +16,7 @@
 #include "stage/render_targets.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
-#include "textures/texture_library.h"
+#include "textures/texture_load_screen.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/texture_list_text.h"
@@ -47,11 +47,10 @@ class LoadedShow {
   LoadedShow(Display& display, const std::string& path)
       : archive_(Archive::Open(path)),
         targets_(display),
-        textures_(display, targets_),
         music_(SoundLibrary::Instance()),
         display_(display) {
     targets_.Init(true);
-    textures_.Load(*archive_);
+    LoadTextures(display, targets_, textures_, *archive_);
     timeline_.Load({.display = &display,
                     .targets = &targets_,
                     .textures = &textures_,
@@ -60,8 +59,8 @@ class LoadedShow {
                     .archive = archive_.get()});
   }
   ~LoadedShow() {
-    textures_.Clear();
-    targets_.ReleaseAll();
+    textures_.Shutdown();
+    targets_.Shutdown();
   }
 
   // The colour at the middle of the back buffer after the frame at time 0.

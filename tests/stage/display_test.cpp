@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/d3d8.h"
 #include "platform/system/message_box.h"
 #include "platform/testing.h"
 

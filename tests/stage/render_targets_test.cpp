@@ -19,7 +19,7 @@ class RenderTargetsTest : public ::testing::Test {
     targets->Init(letterbox);
   }
   void TearDown() override {
-    if (targets) targets->ReleaseAll();
+    if (targets) targets->Shutdown();
   }
   // The pixels of the current render target, top row first.
   std::vector<std::uint32_t> Pixels(UINT slot) {

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/sound/sound_file_stream.h"
@@ -30,9 +32,9 @@ std::int16_t ToneSample(std::uint32_t frame, std::uint32_t channel) {
   return static_cast<std::int16_t>(8000 * std::sin(frame * (0.05 + 0.03 * channel)));
 }
 
-// A 16-bit WAV file of a tone; rate is what its header claims.
-std::vector<std::uint8_t> ToneWav(std::uint32_t rate, std::uint32_t frames,
-                                  std::uint16_t channels = 1) {
+// A 16-bit WAV file of these samples; rate is what its header claims.
+std::vector<std::uint8_t> Wav(std::uint32_t rate, std::uint32_t frames, std::uint16_t channels,
+                              const std::function<std::int16_t(std::uint32_t, std::uint32_t)>& at) {
   const std::uint32_t bytes = frames * channels * 2;
   std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
   Put32(out, 36 + bytes);
@@ -47,11 +49,15 @@ std::vector<std::uint8_t> ToneWav(std::uint32_t rate, std::uint32_t frames,
   for (const char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
   Put32(out, bytes);
   for (std::uint32_t i = 0; i < frames; ++i) {
-    for (std::uint32_t c = 0; c < channels; ++c) {
-      Put16(out, static_cast<std::uint16_t>(ToneSample(i, c)));
-    }
+    for (std::uint32_t c = 0; c < channels; ++c) Put16(out, static_cast<std::uint16_t>(at(i, c)));
   }
   return out;
+}
+
+// A 16-bit WAV file of a tone.
+std::vector<std::uint8_t> ToneWav(std::uint32_t rate, std::uint32_t frames,
+                                  std::uint16_t channels = 1) {
+  return Wav(rate, frames, channels, ToneSample);
 }
 
 // Everything a stream yields, read in pieces of this many frames.
@@ -93,6 +99,28 @@ TEST(SoundFileStream, StreamsTheFileInPiecesOfAnySize) {
   for (std::size_t i = 0; i < all.size(); i += 2) ASSERT_EQ(all[i], all[i + 1]) << i;
   for (const std::uint32_t frame : {100u, 5000u, 11020u}) {
     EXPECT_NEAR(all[frame * 4], ToneSample(frame, 0), 400) << frame;
+  }
+}
+
+// At any other rate each output frame is the file's tone at that instant: the band-limited
+// interpolation is within a few steps of the ideal one, and the length is the file's.
+TEST(SoundFileStream, ConvertsEveryRateToTheSoundAtEachInstant) {
+  const TempDir folder;
+  for (const std::uint32_t rate : {8000u, 32000u, 48000u, 96000u, 384000u}) {
+    SCOPED_TRACE(rate);
+    const std::uint32_t frames = rate / 2;
+    auto stream = SoundFileStream::Open(folder.Write("tone.wav", ToneWav(rate, frames, 2)));
+    ASSERT_TRUE(stream);
+    const std::vector<std::int16_t> all = ReadWhole(*stream, 1000);
+    ASSERT_EQ(all.size(), std::size_t{22050} * 2);
+    // Away from the ends, where the filter reaches past the file's sound.
+    for (std::uint32_t n = 2000; n < 20000; n += 331) {
+      const double at = static_cast<double>(n) * rate / 44100;
+      for (std::uint32_t c = 0; c < 2; ++c) {
+        const double ideal = 8000 * std::sin(at * (0.05 + 0.03 * c));
+        EXPECT_NEAR(all[2 * n + c], ideal, 8) << n << " " << c;
+      }
+    }
   }
 }
 
@@ -153,7 +181,7 @@ TEST(SoundPlayback, MusicTimeFollowsThePlayingPosition) {
   EXPECT_GT(music.Time(), 2500);
   music.Stop();
   EXPECT_EQ(music.Time(), -1);
-  music.Free();
+  music.Shutdown();
 }
 
 TEST(SoundPlayback, TheBundledShowsOggVorbisMusicPlays) {
@@ -166,8 +194,83 @@ TEST(SoundPlayback, TheBundledShowsOggVorbisMusicPlays) {
   const std::int32_t first = music.Time();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_GT(music.Time(), first);
-  music.Stop();
-  music.Free();
+  music.Shutdown();
+}
+
+// Music at other rates through the whole sound path, written by SDL's disk output as it plays:
+// bursts lie in the output exactly where the file has them, and the music's time read as they
+// are played agrees with what the output holds by then within one output buffer.
+TEST(SoundPlayback, MusicAtAnyRateKeepsTheFilesOwnPositions) {
+  struct Case {
+    std::uint32_t rate;
+    std::uint16_t channels;
+  };
+  // The bursts' starts in the file, in 10 ms, where both rates have a frame.
+  const std::vector<std::uint32_t> bursts = {25, 125, 225};
+  constexpr std::uint32_t kBurstFrames = 441;    // 10 ms of output
+  constexpr std::uint32_t kBufferFrames = 1024;  // what the library asks SDL for
+  for (const Case c : {Case{48000, 2}, Case{32000, 1}, Case{96000, 2}}) {
+    SCOPED_TRACE(c.rate);
+    const TempDir folder;
+    const std::uint32_t per10 = c.rate / 100;
+    const std::string file = folder.Write(
+        "bursts.wav", Wav(c.rate, per10 * 250, c.channels, [&](std::uint32_t i, std::uint32_t) {
+          for (const std::uint32_t at : bursts) {
+            if (i >= at * per10 && i < at * per10 + per10) return std::int16_t{16384};
+          }
+          return std::int16_t{0};
+        }));
+    const std::string played = folder.path() + "/played.raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+    const auto written = [&] {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(played, error);
+      return error ? std::uint64_t{0} : size / 4;
+    };
+    Music music(SoundLibrary::Instance());
+    ASSERT_TRUE(music.Init());
+    const std::uint64_t before = written();
+    ASSERT_TRUE(music.Play(file, 0));
+    // (music's time, output frames written) while it plays, where no buffer was written between.
+    std::vector<std::pair<std::int32_t, std::uint64_t>> readings;
+    while (readings.empty() || readings.back().first < 2600) {
+      const std::uint64_t first = written();
+      const std::int32_t time = music.Time();
+      if (written() == first) readings.emplace_back(time, first);
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    music.Shutdown();
+
+    std::vector<std::int16_t> left;
+    std::ifstream in(played, std::ios::binary);
+    for (std::int16_t pair[2]; in.read(reinterpret_cast<char*>(pair), sizeof pair);) {
+      left.push_back(pair[0]);
+    }
+    // Where each burst rises past half its height.
+    std::vector<std::uint64_t> starts;
+    for (std::uint64_t frame = 0; frame < left.size(); ++frame) {
+      if (left[frame] >= 8192 && (starts.empty() || frame > starts.back() + 2 * kBurstFrames)) {
+        starts.push_back(frame);
+      }
+    }
+    ASSERT_EQ(starts.size(), bursts.size());
+    // Where the music's frame 0 went out.
+    const std::uint64_t start = starts[0] - bursts[0] * 441;
+    EXPECT_GE(start, before);
+    for (std::size_t i = 0; i < bursts.size(); ++i) {
+      EXPECT_EQ(starts[i] - start, bursts[i] * 441) << "burst " << i;
+    }
+    ASSERT_FALSE(readings.empty());
+    for (const auto& [time, frames] : readings) {
+      if (frames <= start + kBufferFrames) continue;
+      // The output holds what was mixed; what has been heard lies one buffer behind it, give or
+      // take one buffer and the millisecond the time is rounded to.
+      const double heard = time * 44.1;
+      const double mixed = static_cast<double>(frames - start);
+      EXPECT_NEAR(heard, mixed - kBufferFrames, kBufferFrames + 45) << time;
+    }
+  }
 }
 
 TEST(SoundPlayback, WithoutADeviceEveryCallFailsQuietly) {

@@ -5,7 +5,7 @@
 #include "stage/display.h"
 #include "stage/render_targets.h"
 #include "support/temp_dir.h"
-#include "textures/texture_library.h"
+#include "textures/texture_load_screen.h"
 
 bool StartPlayerShow(const ArchiveWriter& archive, UINT width, UINT height) {
   static const TempDir folder;
@@ -13,7 +13,8 @@ bool StartPlayerShow(const ArchiveWriter& archive, UINT width, UINT height) {
   static const WorkingDirectory inShowFolder(folder.path());
   if (!Display::Instance().InitOffScreen(width, height)) return false;
   RenderTargets::Instance().Init(true);
-  TextureLibrary::Instance().Load(Archive::Instance());
+  LoadTextures(Display::Instance(), RenderTargets::Instance(), TextureLibrary::Instance(),
+               Archive::Instance());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "support/test_files.h"
 
 #include "archive/crc32.h"
+#include "tools/packer/method20_compressor.h"
 
 FileBlock StoredFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
   FileBlock block;
@@ -14,6 +15,25 @@ FileBlock StoredFile(const std::string& name, const std::vector<std::uint8_t>& b
 FileBlock StoredFile(const std::string& name, std::string_view text) {
   return StoredFile(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
+
+FileBlock PackedFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  FileBlock block = StoredFile(name, std::string_view());
+  block.unpackedSize = static_cast<std::uint32_t>(bytes.size());
+  block.fileCrc = Crc32(bytes.data(), bytes.size());
+  block.data = Method20Compressor(Method20Compressor::kMinLevel).Compress(bytes);
+  block.method = archive_format::kMethodStored + Method20Compressor::kMinLevel;
+  block.flags = 0x0080;  // the 1 MiB window the method uses
+  return block;
+}
+
+std::vector<std::uint8_t> Repeated(const std::vector<std::uint8_t>& piece, int count) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(piece.size() * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), piece.begin(), piece.end());
+  return bytes;
+}
+
+std::vector<std::uint8_t> Text(std::string_view text) { return {text.begin(), text.end()}; }
 
 namespace {
 void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {

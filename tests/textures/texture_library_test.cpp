@@ -6,6 +6,8 @@
 
 #include "support/temp_dir.h"
 #include "support/test_files.h"
+#include "textures/loading_bar.h"
+#include "textures/texture_load_screen.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/texture_list_text.h"
 
@@ -26,8 +28,8 @@ class TextureLibraryTest : public ::testing::Test {
     targets.Init(true);
   }
   void TearDown() override {
-    library.Clear();
-    targets.ReleaseAll();
+    library.Shutdown();
+    targets.Shutdown();
   }
   void LoadArchive(const std::string& list, std::vector<FileBlock> files) {
     ArchiveWriter writer(false);
@@ -35,7 +37,7 @@ class TextureLibraryTest : public ::testing::Test {
       writer.Add(StoredFile("textures.script", CompileTextureList(list, "textures.txt")));
     for (const auto& file : files) writer.Add(file);
     auto archive = Archive::Open(folder.Write("demo.dat", writer.Bytes()));
-    library.Load(*archive);
+    LoadTextures(display, targets, library, *archive);
   }
   std::uint32_t BackBufferPixel(int x, int y) {
     Ref<IDirect3DSurface8> back;
@@ -51,7 +53,7 @@ class TextureLibraryTest : public ::testing::Test {
   TempDir folder;
   Display display;
   RenderTargets targets{display};
-  TextureLibrary library{display, targets};
+  TextureLibrary library;
 };
 
 TEST_F(TextureLibraryTest, NamesIndicesAndDuplicates) {
@@ -91,7 +93,7 @@ TEST_F(TextureLibraryTest, NamesIndicesAndDuplicates) {
 
   // Loading ends with a black frame.
   EXPECT_EQ(BackBufferPixel(32, 24), 0u);
-  library.Clear();
+  library.Shutdown();
   EXPECT_EQ(library.FindByName("green.bmp"), nullptr);
 }
 
@@ -118,7 +120,7 @@ TEST_F(TextureLibraryTest, NameWithAZeroByteAsksTheArchiveForThePartBeforeIt) {
   writer.Add(StoredFile("textures.script", list));
   writer.Add(StoredFile("img.bmp", Bmp(2, 2, 0x0000FF)));
   auto archive = Archive::Open(folder.Write("demo.dat", writer.Bytes()));
-  library.Load(*archive);
+  LoadTextures(display, targets, library, *archive);
   EXPECT_NE(library.FindByName(name), nullptr);
   EXPECT_EQ(library.FindByName("img.bmp"), nullptr);
 }
@@ -132,11 +134,12 @@ TEST_F(TextureLibraryTest, WithoutAListNothingLoads) {
 TEST_F(TextureLibraryTest, LoadingBar) {
   // Viewport (0, 6) 64 × 36: the frame spans rows 9 to 38 across the width, the bar rows 13
   // to 34 from x = 4.
-  library.DrawLoadingBar(0.0f);
+  LoadingBar bar(display, targets);
+  bar.Draw(0.0f);
   EXPECT_EQ(BackBufferPixel(32, 24), 0x777777u);
   EXPECT_EQ(BackBufferPixel(2, 24), 0x777777u);
   EXPECT_EQ(BackBufferPixel(32, 5), 0u);
-  library.DrawLoadingBar(1.0f);
+  bar.Draw(1.0f);
   EXPECT_EQ(BackBufferPixel(4, 24), 0xAAAAAAu);
   EXPECT_EQ(BackBufferPixel(59, 24), 0xAAAAAAu);
   EXPECT_EQ(BackBufferPixel(60, 24), 0x777777u);

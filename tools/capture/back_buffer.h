@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "stage/render_targets.h"
 #include "tools/capture/frame_sink.h"
 

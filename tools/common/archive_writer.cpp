@@ -32,49 +32,51 @@ static_assert(kScrambledMarkerByte != af::kPlainMarkerByte);
 
 }  // namespace
 
-ArchiveWriter::ArchiveWriter(bool scramble, std::uint16_t mainFlags) : scramble_(scramble) {
-  Put16(body_, 0);
-  body_.push_back(af::kMainHeaderType);
-  Put16(body_, mainFlags);
-  Put16(body_, af::kMainHeaderSize);
-  Put16(body_, 0);
-  Put32(body_, 0);
-  SealHeader(body_, 0);
+ArchiveWriter::ArchiveWriter(bool scramble, std::uint16_t mainFlags)
+    : scramble_(scramble), image_(std::begin(af::kMarker), std::end(af::kMarker)) {
+  const std::size_t start = image_.size();
+  Put16(image_, 0);
+  image_.push_back(af::kMainHeaderType);
+  Put16(image_, mainFlags);
+  Put16(image_, af::kMainHeaderSize);
+  Put16(image_, 0);
+  Put32(image_, 0);
+  SealHeader(image_, start);
 }
 
 void ArchiveWriter::Add(const FileBlock& block) {
-  const std::size_t start = body_.size();
-  Put16(body_, 0);
-  body_.push_back(block.type);
-  Put16(body_, block.flags | af::kBlockHasData);
-  Put16(body_, static_cast<std::uint32_t>(af::kBlockFixedSize + block.name.size()));
-  Put32(body_, static_cast<std::uint32_t>(block.data.size()));
-  Put32(body_, block.unpackedSize);
-  body_.push_back(block.hostSystem);
-  Put32(body_, block.fileCrc);
-  Put32(body_, block.dosDateTime);
-  body_.push_back(block.version);
-  body_.push_back(block.method);
-  Put16(body_, static_cast<std::uint32_t>(block.name.size()));
-  Put32(body_, block.attributes);
-  body_.insert(body_.end(), block.name.begin(), block.name.end());
-  SealHeader(body_, start);
-  body_.insert(body_.end(), block.data.begin(), block.data.end());
+  const std::size_t start = image_.size();
+  Put16(image_, 0);
+  image_.push_back(block.type);
+  Put16(image_, block.flags | af::kBlockHasData);
+  Put16(image_, static_cast<std::uint32_t>(af::kBlockFixedSize + block.name.size()));
+  Put32(image_, static_cast<std::uint32_t>(block.data.size()));
+  Put32(image_, block.unpackedSize);
+  image_.push_back(block.hostSystem);
+  Put32(image_, block.fileCrc);
+  Put32(image_, block.dosDateTime);
+  image_.push_back(block.version);
+  image_.push_back(block.method);
+  Put16(image_, static_cast<std::uint32_t>(block.name.size()));
+  Put32(image_, block.attributes);
+  image_.insert(image_.end(), block.name.begin(), block.name.end());
+  SealHeader(image_, start);
+  image_.insert(image_.end(), block.data.begin(), block.data.end());
 }
 
 void ArchiveWriter::AddRaw(const std::vector<std::uint8_t>& bytes) {
-  body_.insert(body_.end(), bytes.begin(), bytes.end());
+  image_.insert(image_.end(), bytes.begin(), bytes.end());
 }
 
-std::vector<std::uint8_t> ArchiveWriter::Bytes() const {
-  std::vector<std::uint8_t> out(std::begin(af::kMarker), std::end(af::kMarker));
-  if (!scramble_) {
-    out.insert(out.end(), body_.begin(), body_.end());
-    return out;
+std::vector<std::uint8_t> ArchiveWriter::Bytes() const { return ArchiveWriter(*this).TakeBytes(); }
+
+std::vector<std::uint8_t> ArchiveWriter::TakeBytes() {
+  if (scramble_) {
+    image_[af::kMarkerTestOffset] = kScrambledMarkerByte;
+    const auto rest = image_.begin() + static_cast<std::ptrdiff_t>(std::size(af::kMarker));
+    std::transform(rest, image_.end(), rest, scramble::Scramble);
   }
-  out[af::kMarkerTestOffset] = kScrambledMarkerByte;
-  std::transform(body_.begin(), body_.end(), std::back_inserter(out), scramble::Scramble);
-  return out;
+  return std::move(image_);
 }
 
 std::uint32_t DosDateTime(std::int64_t unixSeconds) {

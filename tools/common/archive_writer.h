@@ -33,12 +33,18 @@ class ArchiveWriter {
   // Appends bytes as they are, before scrambling: for damaged and unusual archives in tests.
   void AddRaw(const std::vector<std::uint8_t>& bytes);
 
+  // Room for this many more bytes of blocks, so that a large archive is laid out without
+  // being moved as it grows.
+  void Reserve(std::size_t bytes) { image_.reserve(image_.size() + bytes); }
+
   // The finished archive.
   std::vector<std::uint8_t> Bytes() const;
+  // The same, taken out without a copy; the writer is spent.
+  std::vector<std::uint8_t> TakeBytes();
 
  private:
   bool scramble_;
-  std::vector<std::uint8_t> body_;  // everything after the marker block, unscrambled
+  std::vector<std::uint8_t> image_;  // the marker block, then the rest unscrambled
 };
 
 // The DOS date and time of a Unix time, in local-independent UTC.

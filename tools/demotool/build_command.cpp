@@ -32,7 +32,7 @@ int RunBuild(Arguments& arguments) {
 
 const RegisterToolCommand registration({
     .name = "build",
-    .usage = "usage: demotool build SHOWDIR -o ARCHIVE [--level 1..5] [--scramble]\n"
+    .usage = "usage: demotool build SHOWDIR -o ARCHIVE [--level 1..5] [--threads N] [--scramble]\n"
              "Builds the show folder SHOWDIR into ARCHIVE, with no build file:\n"
              "  timeline.txt        becomes demo.script      (the script text format)\n"
              "  textures.txt        becomes textures.script  (the texture list text format)\n"
@@ -45,6 +45,7 @@ const RegisterToolCommand registration({
              "check` finds at fault is told on standard error once the archive is written.\n\n"
              "  -o, --output ARCHIVE  the archive to write (replaced only once it is complete)\n"
              "  --level N             compression from 1 (fastest) to 5 (smallest); default 3\n"
+             "  --threads N           pack on N threads (default: every processor)\n"
              "  --scramble            scramble the archive the way the player expects demo.dat\n\n"
              "Entries are dated by their files, or all by SOURCE_DATE_EPOCH when it is set.\n",
     .run = RunBuild,

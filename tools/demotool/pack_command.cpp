@@ -49,8 +49,8 @@ int RunPack(Arguments& arguments) {
 const RegisterToolCommand registration({
     .name = "pack",
     .usage =
-        "usage: demotool pack -o ARCHIVE [--store] [--level 1..5] [--scramble] [--root DIR]\n"
-        "                     [--name-sep /|\\] PATH...\n"
+        "usage: demotool pack -o ARCHIVE [--store] [--level 1..5] [--threads N] [--scramble]\n"
+        "                     [--root DIR] [--name-sep /|\\] PATH...\n"
         "Packs files into ARCHIVE, a single-volume archive of the RAR 2.0 family. A directory\n"
         "stands for every file below it, in sorted order. Each file is named by its path\n"
         "relative to the root; names are matched byte for byte by the player.\n\n"
@@ -60,6 +60,8 @@ const RegisterToolCommand registration({
         "  --store               store every file uncompressed\n"
         "  --level N             compression from 1 (fastest) to 5 (smallest); default 3.\n"
         "                        A file is stored when compressing does not make it smaller\n"
+        "  --threads N           pack on N threads (default: every processor); the archive\n"
+        "                        is the same for every N\n"
         "  --scramble            scramble the archive the way the player expects demo.dat\n"
         "  --root DIR            name files relative to DIR (default: the current directory)\n"
         "  --name-sep SEP        put / (default) or \\ between the parts of a name\n\n"

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "tools/packer/method20_compressor.h"
+#include "tools/packer/work_pool.h"
 
 namespace {
 
 // Below this much input a progress bar would only flicker.
 constexpr std::uint64_t kProgressThreshold = 4 << 20;
+constexpr long kMaxThreads = 1024;
 
 std::optional<std::int64_t> SourceDateEpoch() {
   const char* value = std::getenv("SOURCE_DATE_EPOCH");
@@ -34,6 +36,10 @@ PackOptions ReadPackOptions(Arguments& arguments) {
   if (const auto level = arguments.Option("--level")) {
     options.level = static_cast<int>(ParseNumber(*level, Method20Compressor::kMinLevel,
                                                  Method20Compressor::kMaxLevel, "--level"));
+  }
+  options.threads = AvailableProcessors();
+  if (const auto threads = arguments.Option("--threads")) {
+    options.threads = static_cast<int>(ParseNumber(*threads, 1, kMaxThreads, "--threads"));
   }
   options.fixedTime = SourceDateEpoch();
   return options;

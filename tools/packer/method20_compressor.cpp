@@ -32,8 +32,6 @@ constexpr MatchFinder::Settings kOptimalFinder = {256, 258, 3, 20, 20};
 constexpr int kSplitRounds = 3;
 constexpr int kBlockRounds = 2;
 constexpr std::size_t kLookAheadBits = 16;
-// Level 5's share of the work that goes into its first, lazy parse.
-constexpr double kLazyShare = 0.1;
 
 // Each row: {{chain depth, nice length, hashed bytes, hash bits, window bits}, lazy, sparse
 // search, candidates for a deferral (0: the chain depth)}, audio judged on whole pieces,
@@ -54,17 +52,18 @@ LevelSettings SettingsFor(int level) {
   }
 }
 
-// One block as it will be written.
-struct Block {
-  ModeRegion region;
-  std::vector<LzToken> tokens;  // normal mode only
-};
+using Block = Method20Compressor::Block;
+using Piece = Method20Compressor::Piece;
+
+// Where the window of bytes before a piece starts, which its finder takes in first.
+std::uint32_t WindowStart(Piece piece, int windowBits) {
+  return piece.begin - std::min(piece.begin, std::uint32_t{1} << windowBits);
+}
 
 class EntryCompression {
  public:
-  EntryCompression(std::span<const std::uint8_t> data, const LevelSettings& settings,
-                   const Method20Compressor::Progress& progress)
-      : data_(data), settings_(settings), progress_(progress) {}
+  EntryCompression(std::span<const std::uint8_t> data, Piece piece, const LevelSettings& settings)
+      : data_(data), piece_(piece), settings_(settings) {}
 
   std::vector<Block> Plan();
 
@@ -74,13 +73,10 @@ class EntryCompression {
                                  std::span<const LzToken> tokens);
   void RefineChunk(std::uint32_t begin, std::span<const LzToken> lazy, MatchCache& cache,
                    OptimalParser& parser, CopyHistory& history, std::vector<Block>& blocks) const;
-  void Report(double done) const {
-    if (progress_) progress_(std::min(done, 1.0));
-  }
 
   std::span<const std::uint8_t> data_;
+  Piece piece_;
   const LevelSettings& settings_;
-  const Method20Compressor::Progress& progress_;
 };
 
 // Every piece is priced in both modes. A piece that looks like more of the sound before it and
@@ -90,13 +86,14 @@ class EntryCompression {
 // chains see every byte of every piece, so later matches find any of them.
 std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion>& regions) {
   LazyParser parser(data_, settings_.lazy);
+  parser.Skip(WindowStart(piece_, settings_.lazy.finder.windowBits), piece_.begin);
   CopyHistory history;
   std::vector<LzToken> tokens;
-  const auto size = static_cast<std::uint32_t>(data_.size());
+  const std::uint32_t size = piece_.end;
   // Most inputs take fewer tokens than half their bytes: room for that many spares the copies
   // (and the fresh pages) of growing by doubling.
-  tokens.reserve(size / 2);
-  for (std::uint32_t begin = 0; begin < size;) {
+  tokens.reserve((size - piece_.begin) / 2);
+  for (std::uint32_t begin = piece_.begin; begin < size;) {
     const std::uint32_t end = std::min(size, begin + AudioAnalyser::kPieceBytes);
     const auto piece = data_.subspan(begin, end - begin);
     ModeRegion region = {begin, end, 0};
@@ -128,7 +125,6 @@ std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion
     }
     AudioAnalyser::Append(regions, region);
     begin = end;
-    Report((settings_.optimal ? kLazyShare : 1.0) * end / size);
   }
   return tokens;
 }
@@ -167,6 +163,9 @@ std::vector<Block> EntryCompression::Plan() {
 std::vector<Block> EntryCompression::PlanOptimal(const std::vector<ModeRegion>& regions,
                                                  std::span<const LzToken> tokens) {
   MatchFinder finder(data_, kOptimalFinder);
+  for (std::uint32_t p = WindowStart(piece_, kOptimalFinder.windowBits); p < piece_.begin; ++p) {
+    finder.Skip(p);
+  }
   OptimalParser parser(data_, kOptimalFinder.niceLength);
   MatchCache cache;
   CopyHistory history;
@@ -188,7 +187,6 @@ std::vector<Block> EntryCompression::PlanOptimal(const std::vector<ModeRegion>& 
       RefineChunk(begin, tokens.subspan(next, count), cache, parser, history, blocks);
       next += count;
       begin = end;
-      Report(kLazyShare + (1 - kLazyShare) * end / data_.size());
     }
   }
   return blocks;
@@ -264,22 +262,50 @@ Method20Compressor::Method20Compressor(int level) : level_(level) {
   if (level < kMinLevel || level > kMaxLevel) throw std::invalid_argument("compression level");
 }
 
+std::vector<Piece> Method20Compressor::Pieces(std::size_t size) {
+  // The decoder counts the bytes still due in a signed 32-bit number.
+  if (size > 0x7FFFFFFF) throw std::length_error("entry too large to compress");
+  // Pieces of kPieceBytes up to twice that, of sizes as even as the bytes allow.
+  const std::size_t count = std::max<std::size_t>(1, size / kPieceBytes);
+  std::vector<Piece> pieces;
+  for (std::size_t i = 0; i < count && size != 0; ++i) {
+    pieces.push_back({static_cast<std::uint32_t>(size * i / count),
+                      static_cast<std::uint32_t>(size * (i + 1) / count)});
+  }
+  return pieces;
+}
+
+Method20Compressor::PiecePlan Method20Compressor::Plan(std::span<const std::uint8_t> data,
+                                                       Piece piece) const {
+  const LevelSettings settings = SettingsFor(level_);
+  PiecePlan plan;
+  plan.blocks = EntryCompression(data, piece, settings).Plan();
+  // The optimal parse weighs its steps under prices that are only estimates, and may lose to
+  // the default level's parse where those are far off; the entry keeps the smaller of the two,
+  // so that the best level is never larger than the default. The default's parse takes a few
+  // percent of the best level's time.
+  if (settings.optimal) {
+    const LevelSettings fallback = SettingsFor(kDefaultLevel);
+    plan.fallback = EntryCompression(data, piece, fallback).Plan();
+  }
+  return plan;
+}
+
 namespace {
 
-std::vector<std::uint8_t> Write(std::span<const std::uint8_t> data,
-                                const std::vector<Block>& blocks, bool thoroughCodes,
-                                CompressionStatistics* statistics) {
-  BlockWriter writer(data, thoroughCodes);
+void WriteBlocks(BlockWriter& writer, const std::vector<Block>& blocks, bool lastPiece) {
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const Block& block = blocks[i];
-    const bool last = i + 1 == blocks.size();
+    const bool last = lastPiece && i + 1 == blocks.size();
     if (block.region.channels != 0) {
       writer.WriteAudio(block.region.begin, block.region.end, block.region.channels, last);
     } else {
       writer.WriteNormal(block.region.begin, block.tokens, last);
     }
   }
-  if (statistics != nullptr) *statistics = writer.statistics();
+}
+
+std::vector<std::uint8_t> Finished(BlockWriter& writer) {
   // Some decoders look a whole code ahead before they notice the entry is complete; zero bits
   // after the last code keep them inside the data.
   const std::size_t bits = writer.bitCount() + kLookAheadBits;
@@ -290,27 +316,36 @@ std::vector<std::uint8_t> Write(std::span<const std::uint8_t> data,
 
 }  // namespace
 
+Method20Compressor::EntryWriter::EntryWriter(std::span<const std::uint8_t> data, int level)
+    : writer_(data, SettingsFor(level).optimal) {
+  if (SettingsFor(level).optimal) fallback_.emplace(data, false);
+}
+
+void Method20Compressor::EntryWriter::Add(const PiecePlan& plan, bool lastPiece) {
+  WriteBlocks(writer_, plan.blocks, lastPiece);
+  if (fallback_) WriteBlocks(*fallback_, plan.fallback, lastPiece);
+}
+
+std::vector<std::uint8_t> Method20Compressor::EntryWriter::Finish(
+    CompressionStatistics* statistics) {
+  std::vector<std::uint8_t> packed = Finished(writer_);
+  if (statistics != nullptr) *statistics = writer_.statistics();
+  if (!fallback_) return packed;
+  std::vector<std::uint8_t> other = Finished(*fallback_);
+  if (other.size() >= packed.size()) return packed;
+  if (statistics != nullptr) *statistics = fallback_->statistics();
+  return other;
+}
+
 std::vector<std::uint8_t> Method20Compressor::Compress(std::span<const std::uint8_t> data,
                                                        CompressionStatistics* statistics,
                                                        const Progress& progress) const {
-  if (data.empty()) return {};
-  // The decoder counts the bytes still due in a signed 32-bit number.
-  if (data.size() > 0x7FFFFFFF) throw std::length_error("entry too large to compress");
-  const LevelSettings settings = SettingsFor(level_);
-  std::vector<std::uint8_t> packed =
-      Write(data, EntryCompression(data, settings, progress).Plan(), settings.optimal, statistics);
-  if (!settings.optimal) return packed;
-  // The optimal parse weighs its steps under prices that are only estimates, and may lose to
-  // the default level's parse where those are far off; the smaller of the two stays, so that
-  // the best level is never larger than the default. The default's parse takes a few percent
-  // of the best level's time.
-  const LevelSettings fallback = SettingsFor(kDefaultLevel);
-  CompressionStatistics fallbackStatistics;
-  std::vector<std::uint8_t> other =
-      Write(data, EntryCompression(data, fallback, {}).Plan(), false, &fallbackStatistics);
-  if (other.size() < packed.size()) {
-    packed = std::move(other);
-    if (statistics != nullptr) *statistics = fallbackStatistics;
+  const std::vector<Piece> pieces = Pieces(data.size());
+  if (pieces.empty()) return {};
+  EntryWriter writer(data, level_);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    writer.Add(Plan(data, pieces[i]), i + 1 == pieces.size());
+    if (progress) progress(static_cast<double>(pieces[i].end) / data.size());
   }
-  return packed;
+  return writer.Finish(statistics);
 }

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -13,6 +16,7 @@
 #include "tools/common/archive_writer.h"
 #include "tools/common/file_io.h"
 #include "tools/packer/method20_compressor.h"
+#include "tools/packer/work_pool.h"
 
 namespace fs = std::filesystem;
 
@@ -131,56 +135,172 @@ std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, cons
   return inputs;
 }
 
+namespace {
+
+// One entry on its way into the archive: its pieces are planned by any thread, and written in
+// order by whichever thread finds the next one due planned.
+class EntryWork {
+ public:
+  EntryWork(std::vector<std::uint8_t> bytes, FileBlock block, const Method20Compressor* compressor)
+      : bytes_(std::move(bytes)), block_(std::move(block)), compressor_(compressor) {
+    if (compressor_ != nullptr) {
+      pieces_ = Method20Compressor::Pieces(bytes_.size());
+      plans_.resize(pieces_.size());
+    }
+  }
+
+  std::size_t size() const { return bytes_.size(); }
+  std::size_t pieceCount() const { return pieces_.size(); }
+  std::uint32_t PieceBytes(std::size_t i) const { return pieces_[i].end - pieces_[i].begin; }
+
+  void Checksum() { block_.fileCrc = Crc32(bytes_.data(), bytes_.size()); }
+
+  void PlanPiece(std::size_t i) {
+    Method20Compressor::PiecePlan plan = compressor_->Plan(bytes_, pieces_[i]);
+    std::unique_lock lock(mutex_);
+    plans_[i] = std::move(plan);
+    if (writing_) return;  // the thread writing takes it up when it is due
+    writing_ = true;
+    while (written_ < pieces_.size() && plans_[written_]) {
+      const Method20Compressor::PiecePlan due = std::move(*plans_[written_]);
+      plans_[written_].reset();
+      lock.unlock();
+      if (!writer_) writer_.emplace(bytes_, compressor_->level());
+      writer_->Add(due, written_ + 1 == pieces_.size());
+      lock.lock();
+      ++written_;
+    }
+    writing_ = false;
+    if (written_ == pieces_.size() && writer_) {
+      packed_ = writer_->Finish();
+      writer_.reset();
+    }
+  }
+
+  // What the entry takes in the archive, header included, once its pieces are written.
+  std::size_t ArchiveBytes() const {
+    return archive_format::kBlockFixedSize + block_.name.size() + DataBytes();
+  }
+
+  // The entry's block, compressed when that made it smaller.
+  FileBlock Finished(int level) {
+    if (DataBytes() < bytes_.size()) {
+      block_.data = std::move(packed_);
+      block_.method = static_cast<std::uint8_t>(kMethodBase + level);
+    } else {
+      block_.data = std::move(bytes_);
+    }
+    return std::move(block_);
+  }
+
+ private:
+  std::size_t DataBytes() const {
+    return pieces_.empty() ? bytes_.size() : std::min(packed_.size(), bytes_.size());
+  }
+
+  std::vector<std::uint8_t> bytes_;
+  FileBlock block_;
+  const Method20Compressor* compressor_;  // none when storing
+  std::vector<Method20Compressor::Piece> pieces_;
+  std::mutex mutex_;
+  std::vector<std::optional<Method20Compressor::PiecePlan>> plans_;
+  std::size_t written_ = 0;
+  bool writing_ = false;
+  std::optional<Method20Compressor::EntryWriter> writer_;
+  std::vector<std::uint8_t> packed_;
+};
+
+std::unique_ptr<EntryWork> ReadEntry(const PackInput& input, const PackOptions& options,
+                                     const Method20Compressor* compressor) {
+  std::error_code error;
+  if (fs::file_size(input.path, error) > kMaxEntryBytes && !error) {
+    throw std::runtime_error(input.path + " is too large: the player reads files below 2 GiB");
+  }
+  std::vector<std::uint8_t> bytes = ReadWholeFile(input.path);
+  if (bytes.size() > kMaxEntryBytes) {
+    throw std::runtime_error(input.path + " is too large: the player reads files below 2 GiB");
+  }
+  FileBlock block;
+  block.name = input.name;
+  block.unpackedSize = static_cast<std::uint32_t>(bytes.size());
+  block.dosDateTime =
+      DosDateTime(options.fixedTime ? *options.fixedTime : ModificationTime(input.path));
+  block.flags = kWindowFlags;
+  block.hostSystem = input.hostSystem;
+  block.attributes = input.attributes;
+  return std::make_unique<EntryWork>(std::move(bytes), std::move(block), compressor);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> PackArchive(const std::vector<PackInput>& inputs,
                                       const PackOptions& options, std::vector<PackedEntry>* report,
                                       const PackProgress& progress) {
-  std::uint64_t total = 0;
-  for (const PackInput& input : inputs) {
-    std::error_code error;
-    const auto size = fs::file_size(input.path, error);
-    if (!error) total += size;
-  }
   const Method20Compressor compressor(options.level);
-  ArchiveWriter archive(options.scramble);
+  // Every entry is read before the work starts, side by side, so that an input that cannot be
+  // read is told before any time goes into packing, and always the first such one.
+  std::vector<std::unique_ptr<EntryWork>> entries(inputs.size());
+  std::vector<std::exception_ptr> failures(inputs.size());
+  RunInParallel(inputs.size(), options.threads, [&](std::size_t i) {
+    try {
+      entries[i] = ReadEntry(inputs[i], options, options.store ? nullptr : &compressor);
+    } catch (const std::exception&) {
+      failures[i] = std::current_exception();
+    }
+  });
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (failures[i]) std::rethrow_exception(failures[i]);
+    total += entries[i]->size();
+  }
+
+  // Each entry's pieces, then its checksum, as tasks. An entry's pieces are written one after
+  // the other, by one thread at a time: the entries of most pieces go first, so that their
+  // writing overlaps with the others' parsing instead of trailing behind it.
+  struct Task {
+    EntryWork* entry;
+    std::size_t piece;  // kChecksum for the checksum
+  };
+  constexpr std::size_t kChecksum = ~std::size_t{0};
+  std::vector<EntryWork*> order;
+  for (const auto& entry : entries) order.push_back(entry.get());
+  std::stable_sort(order.begin(), order.end(), [](const EntryWork* a, const EntryWork* b) {
+    return a->pieceCount() > b->pieceCount();
+  });
+  std::vector<Task> tasks;
+  for (EntryWork* entry : order) {
+    for (std::size_t i = 0; i < entry->pieceCount(); ++i) tasks.push_back({entry, i});
+    tasks.push_back({entry, kChecksum});
+  }
+  std::mutex progressMutex;
   std::uint64_t done = 0;
-  for (const PackInput& input : inputs) {
-    std::error_code error;
-    if (fs::file_size(input.path, error) > kMaxEntryBytes && !error) {
-      throw std::runtime_error(input.path + " is too large: the player reads files below 2 GiB");
+  RunInParallel(tasks.size(), options.threads, [&](std::size_t i) {
+    const Task& task = tasks[i];
+    if (task.piece == kChecksum) {
+      task.entry->Checksum();
+      return;
     }
-    std::vector<std::uint8_t> bytes = ReadWholeFile(input.path);
-    if (bytes.size() > kMaxEntryBytes) {
-      throw std::runtime_error(input.path + " is too large: the player reads files below 2 GiB");
-    }
-    FileBlock block;
-    block.name = input.name;
-    block.unpackedSize = static_cast<std::uint32_t>(bytes.size());
-    block.fileCrc = Crc32(bytes.data(), bytes.size());
-    block.dosDateTime =
-        DosDateTime(options.fixedTime ? *options.fixedTime : ModificationTime(input.path));
-    block.flags = kWindowFlags;
-    block.hostSystem = input.hostSystem;
-    block.attributes = input.attributes;
-    if (!options.store) {
-      std::vector<std::uint8_t> packed = compressor.Compress(bytes, nullptr, [&](double share) {
-        if (progress) progress(done + static_cast<std::uint64_t>(share * bytes.size()), total);
-      });
-      if (packed.size() < bytes.size()) {
-        block.data = std::move(packed);
-        block.method = static_cast<std::uint8_t>(kMethodBase + options.level);
-      }
-    }
-    if (block.method == archive_format::kMethodStored) block.data = std::move(bytes);
+    task.entry->PlanPiece(task.piece);
+    const std::lock_guard lock(progressMutex);
+    done += task.entry->PieceBytes(task.piece);
+    if (progress) progress(done, total);
+  });
+
+  ArchiveWriter archive(options.scramble);
+  std::size_t room = 0;
+  for (const auto& entry : entries) room += entry->ArchiveBytes();
+  archive.Reserve(room);
+  for (const auto& entry : entries) {
+    const FileBlock block = entry->Finished(options.level);
     if (report != nullptr) {
       report->push_back({block.name, block.unpackedSize,
                          static_cast<std::uint32_t>(block.data.size()),
                          block.method == archive_format::kMethodStored});
     }
-    done += block.unpackedSize;
-    if (progress) progress(done, total);
     archive.Add(block);
   }
-  std::vector<std::uint8_t> image = archive.Bytes();
+  if (progress) progress(total, total);
+  std::vector<std::uint8_t> image = archive.TakeBytes();
   if (image.size() > kMaxArchiveBytes) throw std::runtime_error("the archive would reach 4 GiB");
   return image;
 }

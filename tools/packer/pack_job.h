@@ -26,6 +26,8 @@ struct PackOptions {
   bool scramble = false;
   // The date and time of every entry, as Unix seconds; unset: each file's modification time.
   std::optional<std::int64_t> fixedTime;
+  // Threads that pack side by side; the archive is the same for every number.
+  int threads = 1;
 };
 
 // What became of one entry.

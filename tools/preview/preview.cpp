@@ -70,8 +70,7 @@ Preview::Preview(const PreviewOptions& options)
 Preview::~Preview() {
   loop_.reset();
   show_.reset();
-  music_.Stop();
-  music_.Free();
+  music_.Shutdown();
 }
 
 bool Preview::Load(bool rebuild) {

@@ -3,11 +3,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "textures/texture_load_screen.h"
+
 PreviewShow::PreviewShow(Display& display, Music& music, const std::string& archivePath)
-    : archive_(Archive::Open(archivePath)), targets_(display), textures_(display, targets_) {
+    : archive_(Archive::Open(archivePath)), targets_(display) {
   targets_.Init(true);
   try {
-    textures_.Load(*archive_);
+    LoadTextures(display, targets_, textures_, *archive_);
     timeline_.Load({.display = &display,
                     .targets = &targets_,
                     .textures = &textures_,
@@ -15,8 +17,8 @@ PreviewShow::PreviewShow(Display& display, Music& music, const std::string& arch
                     .layers = &layers_,
                     .archive = archive_.get()});
   } catch (...) {
-    textures_.Clear();
-    targets_.ReleaseAll();
+    textures_.Shutdown();
+    targets_.Shutdown();
     throw;
   }
 }
@@ -25,6 +27,6 @@ PreviewShow::~PreviewShow() {
   // The layers' effects and the commands' effects go first, then what they drew with.
   timeline_ = Timeline();
   layers_ = LayerTable();
-  textures_.Clear();
-  targets_.ReleaseAll();
+  textures_.Shutdown();
+  targets_.Shutdown();
 }

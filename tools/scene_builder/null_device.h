@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/d3d8.h"
+#include "platform/d3d8_device.h"
 #include "platform/ref.h"
 
 // A device that draws nothing: every call succeeds, and vertex and index buffers keep their

@@ -12,6 +12,7 @@
 #include "script/effect_registry.h"
 #include "script/layer.h"
 #include "script/record_kinds.h"
+#include "script/show_budget.h"
 #include "textures/texture_list.h"
 #include "tools/scene_builder/scene_summary.h"
 #include "tools/script_text/script_compiler.h"
@@ -101,6 +102,12 @@ class Walk {
     if (!placed_) where_ = std::move(what);
   }
   void ReadTextures();
+  // A budget the player's load would run past: an error, and the load fails there.
+  void OverBudget(const BudgetExceeded& failure, bool namesFile);
+  // Charges a file an effect loads to the budget as the player would; false once past it (the
+  // first time an error), when the file is not loaded any more.
+  bool Afford(const std::string& file);
+  void ChargeText(const std::string& file);
   // Effects on shown layers that have ended by time t leave their layers.
   void EndEffectsBy(std::int32_t t);
   // One record; ramp holds the records written by the same line of the source (a ramp's), which
@@ -136,7 +143,37 @@ class Walk {
   std::optional<Tempo> tempo_ = show_.BeatGrid();
   Ref<ID3DXFont> scrollFont_;
   bool scrollFontTried_ = false;
+  ShowBudget budget_;
+  bool overBudget_ = false;
 };
+
+void Walk::OverBudget(const BudgetExceeded& failure, bool namesFile) {
+  overBudget_ = true;
+  Problem(true, (namesFile ? QuoteText(failure.file()) + ": " : std::string()) + failure.reason() +
+                    ": the player's load fails with \"Damaged data\"");
+}
+
+bool Walk::Afford(const std::string& file) {
+  if (overBudget_) return false;
+  try {
+    budget_.ChargeEffectFile(file, show_.Size(file).value_or(0));
+  } catch (const BudgetExceeded& failure) {
+    OverBudget(failure, true);
+  }
+  return !overBudget_;
+}
+
+void Walk::ChargeText(const std::string& file) {
+  if (!Afford(file)) return;
+  try {
+    std::vector<std::uint8_t> bytes;
+    show_.Load(file, bytes);
+    budget_.ChargeText(file,
+                       CountTextLines({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+  } catch (const BudgetExceeded& failure) {
+    OverBudget(failure, true);
+  }
+}
 
 void Walk::ReadTextures() {
   std::vector<std::uint8_t> bytes;
@@ -201,10 +238,10 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
     std::vector<std::uint8_t> bytes;
     const std::string file(NameOf(at(0)));
     loads = false;
-    if (!show_.Load(file, bytes)) {
+    if (!show_.Has(file)) {
       Problem(true, "the scene file " + QuoteText(file) +
                         " is not in the archive: the load fails with \"Damaged data\"");
-    } else {
+    } else if (Afford(file) && show_.Load(file, bytes)) {
       try {
         const SceneSummary scene = SummariseScene(bytes);
         duration = scene.duration;
@@ -226,8 +263,11 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
     const std::string file(NameOf(at(0)));
     if (!show_.Has(file)) {
       Problem(false, "the text " + QuoteText(file) + " is not in the archive: the page is empty");
+    } else {
+      ChargeText(file);
     }
-    duration = ScrollLength(file, at(1).integer);
+    // A text past the budget is not laid out: the load fails there.
+    if (!overBudget_) duration = ScrollLength(file, at(1).integer);
   } else {
     if (name == "Image") {
       const std::string& picture = at(0).text;
@@ -506,6 +546,15 @@ void Walk::Run() {
     return;
   }
   ReadTextures();
+  try {
+    ShowBudget::CheckScript(script);
+  } catch (const BudgetExceeded& failure) {
+    // Nothing of the script is listed: the player makes none of its commands.
+    where_ = "demo.script";
+    OverBudget(failure, false);
+    report_.length = 0;
+    return;
+  }
   // More than any record kind names: the rest are counted, not kept.
   constexpr std::size_t kKeptParams = 32;
   const std::vector<ListedRecord> records =

@@ -18,10 +18,7 @@ class ArchiveContent final : public ShowContent {
       : archive_(Archive::Open(path)), folder_(fs::path(path).parent_path()) {}
 
   bool Load(std::string_view name, std::vector<std::uint8_t>& bytes) const override {
-    ByteBuffer buffer;
-    if (!archive_->Load(name, buffer)) return false;
-    bytes.assign(buffer.data(), buffer.data() + buffer.size());
-    return true;
+    return archive_->Load(name, bytes);
   }
   bool Has(std::string_view name) const override { return archive_->Find(name).has_value(); }
   std::vector<Damage> DamagedEntries() const override {
@@ -36,6 +33,11 @@ class ArchiveContent final : public ShowContent {
       if (!what.empty()) damaged.push_back({name, what});
     }
     return damaged;
+  }
+  std::optional<std::uint64_t> Size(std::string_view name) const override {
+    const auto entry = archive_->Find(name);
+    if (!entry) return std::nullopt;
+    return entry->unpackedSize;
   }
   std::string MusicProblem(std::string_view file) const override {
     const fs::path path = folder_ / std::string(file);
@@ -61,6 +63,11 @@ class FolderContent final : public ShowContent {
     return std::binary_search(names_.begin(), names_.end(), name);
   }
   std::optional<Tempo> BeatGrid() const override { return show_.tempo; }
+  std::optional<std::uint64_t> Size(std::string_view name) const override {
+    std::vector<std::uint8_t> bytes;
+    if (!Load(name, bytes)) return std::nullopt;
+    return bytes.size();
+  }
   std::string PlaceOf(std::string_view name, std::size_t offset) const override {
     return show_.PlaceOf(std::string(name), offset);
   }

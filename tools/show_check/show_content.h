@@ -18,6 +18,8 @@ class ShowContent {
   // False when the archive has no entry of that name.
   virtual bool Load(std::string_view name, std::vector<std::uint8_t>& bytes) const = 0;
   virtual bool Has(std::string_view name) const = 0;
+  // The bytes an entry holds (as an archive's directory claims them), none when it is absent.
+  virtual std::optional<std::uint64_t> Size(std::string_view name) const = 0;
   // Why the player would not find a music file the script names beside the archive; empty
   // when it would.
   virtual std::string MusicProblem(std::string_view file) const = 0;
