@@ -23,12 +23,20 @@ std::string FindWindow(const std::string& title) {
 }
 
 bool PressIn(const std::string& title, const std::string& key) {
+  return XdotoolIn(title, {"key", key});
+}
+
+bool XdotoolIn(const std::string& title, std::vector<std::string> arguments) {
   using namespace std::chrono_literals;
   for (int attempt = 0; attempt < 300; ++attempt) {
     const std::string window = FindWindow(title);
     if (!window.empty()) {
       RunProcess({"xdotool", "windowfocus", "--sync", window});
-      RunProcess({"xdotool", "key", key});
+      for (std::string& argument : arguments) {
+        if (argument == "WINDOW") argument = window;
+      }
+      arguments.insert(arguments.begin(), "xdotool");
+      RunProcess(arguments);
       return true;
     }
     std::this_thread::sleep_for(100ms);
