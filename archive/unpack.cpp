@@ -412,7 +412,7 @@ std::uint8_t* Unpacker::Copy(std::uint8_t* out, const std::uint8_t* floor, std::
   const std::uint32_t back = ((distance - 1) & kWindowMask) + 1;
   if constexpr (!kFast) length = std::min<std::uint32_t>(length, stop_ - out);
   std::uint8_t* const end = out + length;
-  if (back > out - floor) [[unlikely]] {
+  if (back > static_cast<std::size_t>(out - floor)) [[unlikely]] {
     // Reaching back before the first byte: the ring's zeros, then the bytes decoded since.
     const auto zeros = std::min<std::size_t>(length, back - (out - floor));
     std::memset(out, 0, zeros);

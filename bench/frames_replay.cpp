@@ -383,7 +383,7 @@ int main(int argc, char** argv) {
     const long compareAt = argc == 5 ? std::stol(argv[3]) : -1;
     auto window = NativeWindow::Create({"frames replay", 0, 64, 64, 0, WindowMode::Hidden});
     if (!window) throw std::runtime_error("no window: " + NativeWindow::Error());
-    auto context = GlContext::Create(static_cast<SdlWindow*>(window.get())->shared());
+    auto context = static_cast<SdlWindow*>(window.get())->CreateContext();
     if (!context) throw std::runtime_error("no OpenGL context");
     auto replay = std::make_unique<Replay>();
 

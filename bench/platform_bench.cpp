@@ -103,7 +103,7 @@ struct RawSetup {
 
   RawSetup() {
     if (!window) return;
-    context = GlContext::Create(static_cast<SdlWindow*>(window.get())->shared());
+    context = static_cast<SdlWindow*>(window.get())->CreateContext();
     if (!context) return;
     program = std::make_unique<FixedFunctionProgram>();
     glGenFramebuffers(1, &framebuffer);

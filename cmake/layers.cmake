@@ -1,5 +1,5 @@
 # Every folder of the engine is a static library of its own, linked in the order of the layers:
-# base (assertions and limits, headers only), platform, archive, stage, script, textures,
+# base (assertions, limits, the escaping of file text, the version), platform, archive, stage, script, textures,
 # effects, scene, then app (the program's shell).
 #
 # A library sees the headers of its own folder and of the layers it links, nothing else: its
@@ -33,6 +33,13 @@ function(demo_link_layer target scope library)
   endif()
 endfunction()
 
+# CMake knows no whole-archive linking for emscripten's linker, which takes the usual flags.
+if(EMSCRIPTEN)
+  set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE
+    "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+  set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+endif()
+
 # Makes the library's headers, the source folder of that name, visible to it and to its users.
 function(demo_layer_headers target folder)
   set(headers ${CMAKE_BINARY_DIR}/layers/${target})
@@ -46,13 +53,17 @@ function(demo_layer_headers target folder)
   endif()
 endfunction()
 
-# demo_layer(FOLDER [SELF_REGISTERING] DEPENDS library...): the library demo_FOLDER of every
-# .cpp file below FOLDER, linking the libraries of the layers right below it.
+# demo_layer(FOLDER [SELF_REGISTERING] DEPENDS library... [EXCLUDE file...]): the library
+# demo_FOLDER of every .cpp file below FOLDER but the excluded ones (the other build's variants),
+# linking the libraries of the layers right below it.
 function(demo_layer folder)
-  cmake_parse_arguments(PARSE_ARGV 1 layer "SELF_REGISTERING" "" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 layer "SELF_REGISTERING" "" "DEPENDS;EXCLUDE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  # The program's entry is the player's alone.
-  list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
+  # The program's entries are the players' alone.
+  list(FILTER sources EXCLUDE REGEX "/app/(web_)?main\\.cpp$")
+  foreach(excluded IN LISTS layer_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
+  endforeach()
   add_library(demo_${folder} ${DEMO_LAYER_KIND} ${sources})
   demo_layer_headers(demo_${folder} ${folder})
   foreach(dependency IN LISTS layer_DEPENDS)
@@ -63,33 +74,50 @@ function(demo_layer folder)
 endfunction()
 
 # What every layer may use, the platform included: the assertion macro, checked when
-# DEMO_ASSERTIONS is on (the debug and asan presets), and the limits of the formats and engine.
-add_library(demo_base INTERFACE)
+# DEMO_ASSERTIONS is on (the debug and asan presets), the limits of the formats and engine, the
+# one rule for printing text that comes from a file, and the project's version, written from
+# project() into a generated header.
+file(GLOB base_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/base/*.cpp)
+add_library(demo_base STATIC ${base_sources})
 demo_layer_headers(demo_base base)
 if(DEMO_ASSERTIONS)
-  target_compile_definitions(demo_base INTERFACE DEMO_ASSERTIONS=1)
+  target_compile_definitions(demo_base PUBLIC DEMO_ASSERTIONS=1)
 endif()
+configure_file(${CMAKE_SOURCE_DIR}/base/project_version.h.in
+  ${CMAKE_BINARY_DIR}/generated/project_version.h @ONLY)
+target_include_directories(demo_base PUBLIC ${CMAKE_BINARY_DIR}/generated)
 set_target_properties(demo_base PROPERTIES DEMO_SELF_REGISTERING FALSE)
 set_property(GLOBAL APPEND PROPERTY DEMO_LAYERS demo_base)
 
 # The platform: the device and D3DX (demo_platform), sound, the system's message boxes and
 # counter, and the mode dialog's toolkit, which only the player and its tests link.
-add_subdirectory(${CMAKE_SOURCE_DIR}/platform ${CMAKE_BINARY_DIR}/platform)
-foreach(part sound system dialog)
-  add_subdirectory(${CMAKE_SOURCE_DIR}/platform/${part} ${CMAKE_BINARY_DIR}/platform/${part})
-endforeach()
-foreach(library demo_platform demo_sound demo_system demo_dialog)
+# In a browser (EMSCRIPTEN) platform/web gives the same libraries over the page's APIs.
+if(EMSCRIPTEN)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/platform/web ${CMAKE_BINARY_DIR}/platform)
+  set(platform_libraries demo_platform demo_sound demo_system)
+else()
+  add_subdirectory(${CMAKE_SOURCE_DIR}/platform ${CMAKE_BINARY_DIR}/platform)
+  foreach(part sound system dialog)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/platform/${part} ${CMAKE_BINARY_DIR}/platform/${part})
+  endforeach()
+  set(platform_libraries demo_platform demo_sound demo_system demo_dialog)
+endif()
+foreach(library IN LISTS platform_libraries)
   set_target_properties(${library} PROPERTIES DEMO_SELF_REGISTERING FALSE)
   target_link_libraries(${library} PUBLIC demo_base)
   set_property(GLOBAL APPEND PROPERTY DEMO_LAYERS ${library})
 endforeach()
 
 
-demo_layer(archive DEPENDS demo_base)
-# The archive's CRC-32 comes from libdeflate.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
-target_link_libraries(demo_archive PRIVATE PkgConfig::LIBDEFLATE)
+# The archive's CRC-32 comes from libdeflate; in a browser, which has none, from a table.
+if(EMSCRIPTEN)
+  demo_layer(archive DEPENDS demo_base EXCLUDE crc32.cpp)
+else()
+  demo_layer(archive DEPENDS demo_base EXCLUDE crc32_table.cpp)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+  target_link_libraries(demo_archive PRIVATE PkgConfig::LIBDEFLATE)
+endif()
 demo_layer(stage DEPENDS demo_base demo_platform demo_sound demo_system)
 demo_layer(script SELF_REGISTERING DEPENDS demo_stage demo_archive)
 demo_layer(textures DEPENDS demo_script)

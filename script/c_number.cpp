@@ -1,8 +1,10 @@
 #include "script/c_number.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -82,8 +84,17 @@ float LeadingReal(std::string_view text) {
   }
 
   double value = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+#if defined(__cpp_lib_to_chars)
+  const bool outOfRange = std::from_chars(number.data(), number.data() + number.size(), value).ec ==
+                          std::errc::result_out_of_range;
+#else
+  // Standard libraries without floating-point from_chars (the browser build's): strtod, whose
+  // locale there is always "C". The text holds only digits, a point and an exponent.
+  errno = 0;
+  value = std::strtod(number.c_str(), nullptr);
+  const bool outOfRange = errno == ERANGE;
+#endif
+  if (outOfRange) {
     value = DecimalOrder(mantissa, exponent) > 0 ? HUGE_VAL : 0.0;
   }
   return static_cast<float>(negative ? -value : value);

@@ -7,9 +7,14 @@
 #include "platform/gl/device.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
 
 #include "platform/gl/draw_trace.h"
 #include "platform/gl/formats.h"
+#include "platform/gl/gl_dialect.h"
+#include "platform/present_pacing.h"
 #include "platform/testing.h"
 
 namespace {
@@ -33,11 +38,32 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
 
 GlSurface* AsSurface(IDirect3DSurface8* surface) { return static_cast<GlSurface*>(surface); }
 
+bool IsTriangles(GLenum mode) {
+  return mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
+}
+
+// The three edges of every triangle that the vertices make in this mode, as pairs for GL_LINES.
+std::vector<std::uint32_t> TriangleEdges(GLenum mode, const std::vector<std::uint32_t>& vertices) {
+  std::vector<std::uint32_t> edges;
+  const auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+    for (const std::size_t corner : {a, b, b, c, c, a}) edges.push_back(vertices[corner]);
+  };
+  const std::size_t n = vertices.size();
+  for (std::size_t i = 0; i + 2 < n; i += mode == GL_TRIANGLES ? 3 : 1) {
+    if (mode == GL_TRIANGLE_FAN) {
+      triangle(0, i + 1, i + 2);
+    } else {
+      triangle(i, i + 1, i + 2);
+    }
+  }
+  return edges;
+}
+
 }  // namespace
 
-HRESULT GlDevice::Create(SdlWindow* window, const D3DPRESENT_PARAMETERS& parameters,
+HRESULT GlDevice::Create(GlWindow* window, const D3DPRESENT_PARAMETERS& parameters,
                          IDirect3DDevice8** device) {
-  auto context = GlContext::Create(window->shared());
+  auto context = window->CreateContext();
   if (!context) return D3DERR_NOTAVAILABLE;
   Ref<GlDevice> made(new GlDevice(std::move(context), window));
   if (!made->program_.ok()) return D3DERR_NOTAVAILABLE;
@@ -48,7 +74,7 @@ HRESULT GlDevice::Create(SdlWindow* window, const D3DPRESENT_PARAMETERS& paramet
   return D3D_OK;
 }
 
-GlDevice::GlDevice(std::shared_ptr<GlContext> context, SdlWindow* window)
+GlDevice::GlDevice(std::shared_ptr<GlContext> context, GlWindow* window)
     : context_(std::move(context)), window_(window) {
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
@@ -107,20 +133,34 @@ HRESULT GlDevice::MakeSwapChain(const D3DPRESENT_PARAMETERS& parameters) {
 
 void GlDevice::SetPresentInterval() {
   pacer_.reset();
-  const bool waits = parameters_.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+  const bool waits = waitsForRetrace_ &&
+                     parameters_.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
   const bool visible = window_->settings().mode != WindowMode::Hidden;
   // A real display's swap waits by itself; without one the wait is timed here.
-  const bool driverWaits =
-      waits && visible && !context_->software() && SDL_GL_SetSwapInterval(1) == 0;
-  if (!waits || !driverWaits) SDL_GL_SetSwapInterval(0);
-  if (waits && !driverWaits) {
-    UINT rate = parameters_.FullScreen_RefreshRateInHz;
-    SDL_DisplayMode mode{};
-    if (rate == 0 && SDL_GetWindowDisplayMode(window_->handle(), &mode) == 0) {
-      rate = static_cast<UINT>(mode.refresh_rate);
-    }
-    pacer_.emplace(rate);
-  }
+  const bool driverWaits = waits && visible && !context_->software() && window_->SetSwapInterval(1);
+  if (!waits || !driverWaits) window_->SetSwapInterval(0);
+  if (waits && !driverWaits) pacer_.emplace(RefreshRate());
+}
+
+UINT GlDevice::RefreshRate() const {
+  UINT rate = parameters_.FullScreen_RefreshRateInHz;
+  if (rate == 0) rate = window_->RefreshRate();
+  return rate != 0 ? rate : 60;
+}
+
+void GlDevice::WaitForRetraces(bool on) {
+  if (waitsForRetrace_ == on) return;
+  waitsForRetrace_ = on;
+  SetPresentInterval();
+}
+
+void SetPresentWaitsForRetrace(IDirect3DDevice8* device, bool waits) {
+  if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->WaitForRetraces(waits);
+}
+
+UINT RetraceRate(IDirect3DDevice8* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl ? gl->RefreshRate() : 60;
 }
 
 void GlDevice::RestoreDefaultState() {
@@ -207,7 +247,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   if (window_->settings().mode != WindowMode::Hidden) {
     int width = 0;
     int height = 0;
-    SDL_GL_GetDrawableSize(window_->handle(), &width, &height);
+    window_->DrawableSize(width, height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const auto backWidth = static_cast<GLint>(parameters_.BackBufferWidth);
@@ -229,7 +269,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     }
     glBlitFramebuffer(0, 0, backWidth, backHeight, left, top, right, bottom, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);
-    SDL_GL_SwapWindow(window_->handle());
+    window_->SwapBuffers();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   } else {
     // Nothing shows a hidden window's frames, so nothing else would wait for their drawing: a
@@ -237,6 +277,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     glFinish();
   }
   if (pacer_) pacer_->WaitForRetrace();
+  ++presents_;
   if (auto* trace = DrawTrace::Active()) trace->FrameEnd();
   return D3D_OK;
 }
@@ -253,7 +294,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     mask |= GL_COLOR_BUFFER_BIT;
   }
   if (flags & D3DCLEAR_ZBUFFER) {
-    glClearDepth(z);
+    gl_dialect::ClearDepth(z);
     glDepthMask(GL_TRUE);
     mask |= GL_DEPTH_BUFFER_BIT;
   }
@@ -330,7 +371,7 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT8* viewport) {
   viewport_ = *viewport;
   glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
              static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
-  glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+  gl_dialect::DepthRange(viewport_.MinZ, viewport_.MaxZ);
   state_.SetViewport(viewport_);
   return D3D_OK;
 }
@@ -352,7 +393,9 @@ HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
   textures_[stage] = Ref<IDirect3DTexture8>::Share(texture);
   if (stage == 0) {
     glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GlTexture*>(texture)->name() : 0);
-    state_.SetTextured(texture != nullptr);
+    const bool alphaOne = texture && !gl_dialect::kTexturesIgnoreAlpha &&
+                          static_cast<GlTexture*>(texture)->format() == D3DFMT_X8R8G8B8;
+    state_.SetTextured(texture != nullptr, alphaOne);
   }
   return D3D_OK;
 }
@@ -393,15 +436,17 @@ HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex
   return D3D_OK;
 }
 
-void GlDevice::BindAttributes(const VertexLayout& layout, GLuint buffer, UINT stride) {
+void GlDevice::BindAttributes(const VertexLayout& layout, GLuint buffer, UINT stride,
+                              UINT firstVertex) {
   if (attributes_.fvf == layout.fvf && attributes_.buffer == buffer &&
-      attributes_.stride == stride) {
+      attributes_.stride == stride && attributes_.firstVertex == firstVertex) {
     return;
   }
-  attributes_ = {layout.fvf, buffer, stride};
+  attributes_ = {layout.fvf, buffer, stride, firstVertex};
   BindArrayBuffer(buffer);
   const auto gap = static_cast<GLsizei>(stride);
-  auto at = [](int offset) { return reinterpret_cast<const void*>(static_cast<intptr_t>(offset)); };
+  const auto base = static_cast<std::intptr_t>(firstVertex) * stride;
+  auto at = [base](int offset) { return reinterpret_cast<const void*>(base + offset); };
   glEnableVertexAttribArray(kAttributePosition);
   glVertexAttribPointer(kAttributePosition, layout.positionSize, GL_FLOAT, GL_FALSE, gap, at(0));
   // Absent components read as Direct3D's defaults: no normal, white diffuse, black specular.
@@ -414,16 +459,14 @@ void GlDevice::BindAttributes(const VertexLayout& layout, GLuint buffer, UINT st
   }
   if (layout.diffuse >= 0) {
     glEnableVertexAttribArray(kAttributeDiffuse);
-    glVertexAttribPointer(kAttributeDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, gap,
-                          at(layout.diffuse));
+    gl_dialect::VertexColorPointer(kAttributeDiffuse, gap, at(layout.diffuse));
   } else {
     glDisableVertexAttribArray(kAttributeDiffuse);
     glVertexAttrib4f(kAttributeDiffuse, 1, 1, 1, 1);
   }
   if (layout.specular >= 0) {
     glEnableVertexAttribArray(kAttributeSpecular);
-    glVertexAttribPointer(kAttributeSpecular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, gap,
-                          at(layout.specular));
+    gl_dialect::VertexColorPointer(kAttributeSpecular, gap, at(layout.specular));
   } else {
     glDisableVertexAttribArray(kAttributeSpecular);
     glVertexAttrib4f(kAttributeSpecular, 0, 0, 0, 0);
@@ -451,18 +494,59 @@ void GlDevice::ForgetBufferBindings() {
 
 void GlDevice::PrepareDraw(const VertexLayout& layout, GLuint buffer, UINT stride) {
   state_.Flush(program_);
-  BindAttributes(layout, buffer, stride);
+  BindAttributes(layout, buffer, stride, 0);
+}
+
+GLint GlDevice::PrepareIndexedDraw(const VertexLayout& layout, GLuint buffer, UINT stride,
+                                   GLint baseVertex) {
+  const GLint shifted = gl_dialect::kDrawsFromBaseVertex ? 0 : baseVertex;
+  state_.Flush(program_);
+  BindAttributes(layout, buffer, stride, static_cast<UINT>(shifted));
+  return baseVertex - shifted;
+}
+
+bool GlDevice::DrawsEdges(GLenum mode) const {
+  return !gl_dialect::kPolygonModes && state_.wireframe() && !drawingCoverage_ && IsTriangles(mode);
+}
+
+void GlDevice::DrawEdges(GLenum mode, const std::vector<std::uint32_t>& vertices,
+                         GLint baseVertex) {
+  const std::vector<std::uint32_t> edges = TriangleEdges(mode, vertices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices_.name());
+  const std::size_t offset = streamIndices_.Append(edges.data(), edges.size() * 4, 4);
+  DrawElements(GL_LINES, static_cast<GLsizei>(edges.size()), GL_UNSIGNED_INT, offset, baseVertex,
+               nullptr);
 }
 
 void GlDevice::DrawArrays(GLenum mode, GLint first, GLsizei count) {
+  if (DrawsEdges(mode)) {
+    std::vector<std::uint32_t> vertices(static_cast<std::size_t>(count));
+    std::iota(vertices.begin(), vertices.end(), static_cast<std::uint32_t>(first));
+    return DrawEdges(mode, vertices, 0);
+  }
   if (auto* trace = DrawTrace::Active()) trace->DrawArrays(mode, first, count);
   glDrawArrays(mode, first, count);
 }
 
 void GlDevice::DrawElements(GLenum mode, GLsizei count, GLenum type, std::uintptr_t offset,
-                            GLint baseVertex) {
+                            GLint baseVertex, const void* indices) {
+  if (indices && DrawsEdges(mode)) {
+    const UINT size = type == GL_UNSIGNED_INT ? 4 : 2;
+    std::vector<std::uint32_t> vertices(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      std::uint16_t small = 0;
+      if (size == 4) {
+        std::memcpy(&vertices[i], static_cast<const BYTE*>(indices) + i * 4, 4);
+      } else {
+        std::memcpy(&small, static_cast<const BYTE*>(indices) + i * 2, 2);
+        vertices[i] = small;
+      }
+    }
+    return DrawEdges(mode, vertices, baseVertex);
+  }
   if (auto* trace = DrawTrace::Active()) trace->DrawElements(mode, count, type, offset, baseVertex);
-  glDrawElementsBaseVertex(mode, count, type, reinterpret_cast<const void*>(offset), baseVertex);
+  gl_dialect::DrawElementsBaseVertex(mode, count, type, reinterpret_cast<const void*>(offset),
+                                     baseVertex);
 }
 
 bool GlDevice::FitsStride(UINT stride) const {
@@ -495,12 +579,13 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
       static_cast<std::uint64_t>(indices->maxIndex()) + baseVertex_ >= available) {
     return D3DERR_INVALIDCALL;
   }
-  PrepareDraw(layout_, buffer->name(), streamStride_);
+  const GLint base =
+      PrepareIndexedDraw(layout_, buffer->name(), streamStride_, static_cast<GLint>(baseVertex_));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
   const GLenum indexType = indices->indexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
   DrawElements(PrimitiveMode(type), static_cast<GLsizei>(count), indexType,
-               static_cast<std::uintptr_t>(startIndex) * indices->indexSize(),
-               static_cast<GLint>(baseVertex_));
+               static_cast<std::uintptr_t>(startIndex) * indices->indexSize(), base,
+               indices->data() + std::size_t{startIndex} * indices->indexSize());
   ForgetBufferBindings();
   return D3D_OK;
 }
@@ -533,13 +618,13 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   BindArrayBuffer(streamVertices_.name());
   const std::size_t vertexOffset =
       streamVertices_.Append(vertexData, static_cast<std::size_t>(vertexCount) * stride, stride);
-  PrepareDraw(layout_, streamVertices_.name(), stride);
+  const GLint base = PrepareIndexedDraw(layout_, streamVertices_.name(), stride,
+                                        static_cast<GLint>(vertexOffset / stride));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices_.name());
   const std::size_t indexOffset =
       streamIndices_.Append(indices, std::size_t{count} * indexSize, indexSize);
   DrawElements(PrimitiveMode(type), static_cast<GLsizei>(count),
-               indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexOffset,
-               static_cast<GLint>(vertexOffset / stride));
+               indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexOffset, base, indices);
   streamSource_.Reset();
   indices_.Reset();
   return D3D_OK;
@@ -556,6 +641,11 @@ void platform_testing::FailRenderTargetTextures(bool on) { FailRenderTargets() =
 
 void platform_testing::LoseDevice(IDirect3DDevice8* device) {
   if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->Lose();
+}
+
+int platform_testing::Presents(IDirect3DDevice8* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl ? gl->presents() : 0;
 }
 
 int platform_testing::DefaultPoolResources(IDirect3DDevice8* device) {
@@ -610,7 +700,7 @@ void GlDevice::DrawCoverage(const std::uint32_t* texels, int width, int height, 
   glGenTextures(1, &image);
   glBindTexture(GL_TEXTURE_2D, image);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+  gl_dialect::UploadTexels(0, width, height, texels);
   if (auto* trace = DrawTrace::Active()) {
     trace->TextureImage(image, 0, width, height, texels);
     trace->TextureParams(image, 0, false);
@@ -630,7 +720,7 @@ void GlDevice::DrawCoverage(const std::uint32_t* texels, int width, int height, 
   program_.Upload(overlay);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  gl_dialect::PolygonMode(false);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_SCISSOR_TEST);
@@ -653,8 +743,10 @@ void GlDevice::DrawCoverage(const std::uint32_t* texels, int width, int height, 
   BindArrayBuffer(streamVertices_.name());
   const std::size_t offset = streamVertices_.Append(quad, sizeof quad, sizeof(Vertex));
   BindAttributes(VertexLayout::From(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1),
-                 streamVertices_.name(), sizeof(Vertex));
+                 streamVertices_.name(), sizeof(Vertex), 0);
+  drawingCoverage_ = true;
   DrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(offset / sizeof(Vertex)), 4);
+  drawingCoverage_ = false;
 
   glDisable(GL_SCISSOR_TEST);
   glDeleteTextures(1, &image);

@@ -3,14 +3,15 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/d3d8_device.h"
 #include "platform/gl/fixed_function.h"
 #include "platform/gl/gl_context.h"
+#include "platform/gl/gl_window.h"
 #include "platform/gl/pipeline_state.h"
 #include "platform/gl/resources.h"
 #include "platform/gl/retrace_pacer.h"
-#include "platform/gl/sdl_window.h"
 #include "platform/gl/stream_buffer.h"
 #include "platform/gl/vertex_layout.h"
 
@@ -19,7 +20,7 @@
 // row 0); Present copies the back buffer to the window upside down, as OpenGL shows it.
 class GlDevice final : public IDirect3DDevice8 {
  public:
-  static HRESULT Create(SdlWindow* window, const D3DPRESENT_PARAMETERS& parameters,
+  static HRESULT Create(GlWindow* window, const D3DPRESENT_PARAMETERS& parameters,
                         IDirect3DDevice8** device);
 
   HRESULT TestCooperativeLevel() override;
@@ -73,11 +74,17 @@ class GlDevice final : public IDirect3DDevice8 {
   const std::shared_ptr<GlContext>& context() const { return context_; }
   // Lost as a full-screen device is when its window loses the focus, windowed or not.
   void Lose() { cooperation_ = Cooperation::Lost; }
+  // Whether Present waits for the retrace as the presentation interval asks, or returns at once.
+  void WaitForRetraces(bool on);
+  // The refresh rate of the window's display mode, else 60 Hz.
+  UINT RefreshRate() const;
+  // Presents since the device was made, for tests.
+  int presents() const { return presents_; }
 
  private:
   enum class Cooperation { Operational, Lost, NotReset };
 
-  GlDevice(std::shared_ptr<GlContext> context, SdlWindow* window);
+  GlDevice(std::shared_ptr<GlContext> context, GlWindow* window);
   ~GlDevice() override;
 
   HRESULT MakeSwapChain(const D3DPRESENT_PARAMETERS& parameters);
@@ -88,12 +95,20 @@ class GlDevice final : public IDirect3DDevice8 {
 
   // Brings the uniform block and the vertex attributes up to date before a draw.
   void PrepareDraw(const VertexLayout& layout, GLuint buffer, UINT stride);
-  void BindAttributes(const VertexLayout& layout, GLuint buffer, UINT stride);
+  // The same for an indexed draw from baseVertex; returns the base vertex left for the draw
+  // call, 0 where the attributes had to start there instead.
+  GLint PrepareIndexedDraw(const VertexLayout& layout, GLuint buffer, UINT stride,
+                           GLint baseVertex);
+  void BindAttributes(const VertexLayout& layout, GLuint buffer, UINT stride, UINT firstVertex);
   void BindArrayBuffer(GLuint buffer);
   // The GL draws, recorded first when a trace is on.
   void DrawArrays(GLenum mode, GLint first, GLsizei count);
+  // indices: the same indices in memory, for drawing edges; null when they are edges already.
   void DrawElements(GLenum mode, GLsizei count, GLenum type, std::uintptr_t offset,
-                    GLint baseVertex);
+                    GLint baseVertex, const void* indices);
+  // Wireframe where the GL has no polygon modes (WebGL 2): triangles drawn as their edges.
+  bool DrawsEdges(GLenum mode) const;
+  void DrawEdges(GLenum mode, const std::vector<std::uint32_t>& vertices, GLint baseVertex);
   // A vertex format is set and a vertex of it fits in the stride, so no draw reads past its data.
   bool FitsStride(UINT stride) const;
   // After a draw from the show's own buffers: their names may be deleted and reused, so the
@@ -101,11 +116,13 @@ class GlDevice final : public IDirect3DDevice8 {
   void ForgetBufferBindings();
 
   std::shared_ptr<GlContext> context_;
-  SdlWindow* window_;
+  GlWindow* window_;
   D3DPRESENT_PARAMETERS parameters_{};
   Cooperation cooperation_ = Cooperation::Operational;
   bool inScene_ = false;
   std::optional<RetracePacer> pacer_;
+  bool waitsForRetrace_ = true;
+  int presents_ = 0;
 
   FixedFunctionProgram program_;
   PipelineState state_;
@@ -118,8 +135,10 @@ class GlDevice final : public IDirect3DDevice8 {
     DWORD fvf = 0;
     GLuint buffer = 0;
     UINT stride = 0;
+    UINT firstVertex = 0;
   } attributes_;
-  GLuint arrayBuffer_ = 0;  // bound to GL_ARRAY_BUFFER
+  GLuint arrayBuffer_ = 0;        // bound to GL_ARRAY_BUFFER
+  bool drawingCoverage_ = false;  // the font's images are filled whatever the fill mode
 
   Ref<IDirect3DTexture8> backBufferTexture_;
   Ref<IDirect3DSurface8> backBuffer_;

@@ -6,17 +6,10 @@
 #include <memory>
 
 #include "platform/d3d8.h"
-#include "platform/gl/device.h"
-#include "platform/gl/formats.h"
+#include "platform/gl/gl_direct3d.h"
 #include "platform/gl/sdl_window.h"
-#include "platform/testing.h"
 
 namespace {
-
-bool& FailHardware() {
-  static bool fail = false;
-  return fail;
-}
 
 D3DFORMAT FromSdlFormat(Uint32 format) {
   switch (format) {
@@ -37,16 +30,8 @@ D3DFORMAT FromSdlFormat(Uint32 format) {
   }
 }
 
-// Reads the GL limits once, through a hidden window of its own, before any device exists.
-GLint ProbeMaxTextureSize() {
-  WindowSettings settings{"probe", 0, 16, 16, 0, WindowMode::Hidden};
-  auto window = NativeWindow::Create(settings);
-  if (!window) return 0;
-  auto context = GlContext::Create(static_cast<SdlWindow*>(window.get())->shared());
-  return context ? context->maxTextureSize() : 0;
-}
-
-class GlDirect3D final : public IDirect3D8 {
+// The displays and modes of SDL's video.
+class SdlDirect3D final : public GlDirect3D {
  public:
   UINT GetAdapterCount() override {
     return static_cast<UINT>(std::max(0, SDL_GetNumVideoDisplays()));
@@ -77,63 +62,11 @@ class GlDirect3D final : public IDirect3D8 {
                     static_cast<UINT>(sdl.refresh_rate), FromSdlFormat(sdl.format)};
     return D3D_OK;
   }
-
-  HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) override {
-    if (adapter >= GetAdapterCount() || type != D3DDEVTYPE_HAL || !caps) {
-      return D3DERR_INVALIDCALL;
-    }
-    if (maxTextureSize_ == 0) maxTextureSize_ = ProbeMaxTextureSize();
-    if (maxTextureSize_ == 0) return D3DERR_NOTAVAILABLE;
-    *caps = {};
-    caps->DeviceType = type;
-    caps->AdapterOrdinal = adapter;
-    caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    caps->TextureCaps = D3DPTEXTURECAPS_POW2;
-    caps->MaxTextureWidth = caps->MaxTextureHeight = static_cast<DWORD>(maxTextureSize_);
-    caps->MaxActiveLights = kMaxActiveLights;
-    return D3D_OK;
-  }
-
-  HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT, D3DFORMAT,
-                                 D3DFORMAT depthStencilFormat) override {
-    if (adapter >= GetAdapterCount() || type != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
-    // Off-screen framebuffers take these depth formats with any colour format.
-    return DepthFormatInternal(depthStencilFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
-  }
-
-  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
-                       D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) override {
-    if (!device) return D3DERR_INVALIDCALL;
-    *device = nullptr;
-    if (adapter >= GetAdapterCount() || type != D3DDEVTYPE_HAL || !parameters) {
-      return D3DERR_INVALIDCALL;
-    }
-    const DWORD processing =
-        behaviour & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING |
-                     D3DCREATE_SOFTWARE_VERTEXPROCESSING);
-    if (processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        processing != D3DCREATE_MIXED_VERTEXPROCESSING &&
-        processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING) {
-      return D3DERR_INVALIDCALL;
-    }
-    if (FailHardware() && processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING) {
-      return D3DERR_NOTAVAILABLE;
-    }
-    auto* window = dynamic_cast<SdlWindow*>(parameters->hDeviceWindow ? parameters->hDeviceWindow
-                                                                      : focusWindow);
-    if (!window) return D3DERR_INVALIDCALL;
-    return GlDevice::Create(window, *parameters, device);
-  }
-
- private:
-  GLint maxTextureSize_ = 0;
 };
 
 }  // namespace
 
-void platform_testing::FailHardwareVertexProcessing(bool on) { FailHardware() = on; }
-
 IDirect3D8* Direct3DCreate8(UINT) {
   if (!SdlVideoReady()) return nullptr;
-  return new GlDirect3D;
+  return new SdlDirect3D;
 }

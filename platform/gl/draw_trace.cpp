@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/gl/gl_dialect.h"
 #include "platform/testing.h"
 
 namespace {
@@ -167,9 +168,7 @@ void DrawTrace::State() {
   s.blendDestinationAlpha = Integer(GL_BLEND_DST_ALPHA);
   s.cullFace = glIsEnabled(GL_CULL_FACE);
   s.cullMode = Integer(GL_CULL_FACE_MODE);
-  GLint polygonMode[2] = {GL_FILL, GL_FILL};
-  glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-  s.polygonMode = polygonMode[0];
+  s.polygonMode = gl_dialect::CurrentPolygonMode();
   s.texture = static_cast<std::uint32_t>(Integer(GL_TEXTURE_BINDING_2D));
   const auto sampler = static_cast<GLuint>(Integer(GL_SAMPLER_BINDING));
   auto sampling = [&](GLenum what) {

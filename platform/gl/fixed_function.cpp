@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gl/draw_trace.h"
+#include "platform/gl/gl_dialect.h"
 
 namespace {
 
@@ -93,8 +94,8 @@ void main() {
     float w = 1.0 / rhw;
     vec2 device = (inPosition.xy + vec2(pixelShift.z) - viewport.xy) * viewport.zw - 1.0;
     gl_Position = vec4(device * w, (2.0 * inPosition.z - 1.0) * w, w);
-    diffuse = inDiffuse;
-    specular = inSpecular;
+    diffuse = VERTEX_COLOR(inDiffuse);
+    specular = VERTEX_COLOR(inSpecular);
     fogDepth = 0.0;
     return;
   }
@@ -105,10 +106,11 @@ void main() {
                      2.0 * clip.z - clip.w, clip.w);
   fogDepth = eye.z;
   if (switches.y != 0) {
-    ComputeLighting(eye.xyz, (normalMatrix * vec4(inNormal, 0.0)).xyz, inDiffuse, inSpecular);
+    ComputeLighting(eye.xyz, (normalMatrix * vec4(inNormal, 0.0)).xyz, VERTEX_COLOR(inDiffuse),
+                    VERTEX_COLOR(inSpecular));
   } else {
-    diffuse = inDiffuse;
-    specular = inSpecular;
+    diffuse = VERTEX_COLOR(inDiffuse);
+    specular = VERTEX_COLOR(inSpecular);
   }
 }
 )";
@@ -151,7 +153,8 @@ void main() {
   vec4 result = diffuse;
   if (switches.w != 0) {
     vec4 texel = texture(stage0, texCoord);
-    result = vec4(texel.rgb * diffuse.rgb, texel.a);
+    // 2: a texture without alpha, where the texture does not ignore it by itself.
+    result = vec4(texel.rgb * diffuse.rgb, switches.w == 2 ? 1.0 : texel.a);
   }
   if (!Passes(result.a)) discard;
   if (switches.z != 0) result.rgb = min(result.rgb + specular.rgb, vec3(1.0));
@@ -163,7 +166,7 @@ void main() {
 )";
 
 GLuint Compile(GLenum kind, const char* body) {
-  const std::string source = std::string("#version 330 core\n") + kBlock + body;
+  const std::string source = std::string(gl_dialect::kShaderHeader) + kBlock + body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);

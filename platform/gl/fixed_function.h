@@ -34,7 +34,7 @@ struct FixedFunctionBlock {
   float materialPower[4];
   float fogColor[4];
   float fogParameters[4];  // start, end, density
-  int switches[4];         // pre-transformed, lighting, specular, textured
+  int switches[4];         // pre-transformed, lighting, specular, textured (2: alpha one)
   int modes[4];            // fog mode (D3DFOG_), alpha function (D3DCMP_, 0 = off), reference,
                            // number of lights
   int vertexColors[4];     // the vertex has a diffuse colour, a specular colour

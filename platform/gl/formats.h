@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/d3d8_types.h"
-#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_dialect.h"
 
 // Colour formats textures and render targets can have here; everything is stored as 32-bit
 // texels in memory order B, G, R, A, the layout of D3DFMT_A8R8G8B8.
@@ -19,7 +19,7 @@ inline GLenum DepthFormatInternal(D3DFORMAT format) {
     case D3DFMT_D16:
       return GL_DEPTH_COMPONENT16;
     case D3DFMT_D32:
-      return GL_DEPTH_COMPONENT32;
+      return gl_dialect::Depth32Format();
     default:
       return 0;
   }

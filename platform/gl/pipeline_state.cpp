@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/gl/formats.h"
+#include "platform/gl/gl_dialect.h"
 #include "platform/gl/matrix_math.h"
 
 namespace {
@@ -125,7 +126,7 @@ void PipelineState::RestoreDefaults(bool autoDepth) {
            D3DRS_SPECULARENABLE, D3DRS_FOGCOLOR, D3DRS_FOGSTART, D3DRS_LIGHTING, D3DRS_AMBIENT});
   samplerStates_ = {D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE};
   ApplySampler();
-  SetTextured(false);
+  SetTextured(false, false);
   SetVertexLayout(VertexLayout::From(0));
   world_ = view_ = projection_ = Identity();
   lights_.clear();
@@ -145,8 +146,8 @@ HRESULT PipelineState::SetSamplerState(D3DTEXTURESTAGESTATETYPE state, DWORD val
   return D3D_OK;
 }
 
-void PipelineState::SetTextured(bool textured) {
-  const int value = textured ? 1 : 0;
+void PipelineState::SetTextured(bool textured, bool alphaOne) {
+  const int value = !textured ? 0 : alphaOne ? 2 : 1;
   if (block_.switches[3] == value) return;
   block_.switches[3] = value;
   blockDirty_ = true;
@@ -199,7 +200,7 @@ void PipelineState::ApplyRenderState(D3DRENDERSTATETYPE state) {
       glDepthFunc(CompareFunction(rs[state]));
       break;
     case D3DRS_FILLMODE:
-      glPolygonMode(GL_FRONT_AND_BACK, rs[state] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+      gl_dialect::PolygonMode(rs[state] == D3DFILL_WIREFRAME);
       break;
     case D3DRS_CULLMODE:
       // Window coordinates here run like Direct3D's screen (y down), where OpenGL's

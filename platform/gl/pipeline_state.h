@@ -30,7 +30,10 @@ class PipelineState {
   HRESULT SetLight(DWORD index, const D3DLIGHT8* light);
   HRESULT LightEnable(DWORD index, BOOL enable);
   HRESULT SetMaterial(const D3DMATERIAL8* material);
-  void SetTextured(bool textured);
+  // alphaOne: the texture's alpha reads as one in the shader (a texture without alpha, where the
+  // texture itself does not make it so).
+  void SetTextured(bool textured, bool alphaOne);
+  bool wireframe() const { return renderStates_[D3DRS_FILLMODE] == D3DFILL_WIREFRAME; }
   void SetVertexLayout(const VertexLayout& layout);
   void SetViewport(const D3DVIEWPORT8& viewport);
 

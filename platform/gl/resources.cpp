@@ -9,6 +9,7 @@
 
 #include "platform/gl/draw_trace.h"
 #include "platform/gl/formats.h"
+#include "platform/gl/gl_dialect.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr GLenum kUploadUnit = GL_TEXTURE7;
 void Upload(GLuint name, UINT level, UINT width, UINT height, const void* texels) {
   glActiveTexture(kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(width),
-               static_cast<GLsizei>(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+  gl_dialect::UploadTexels(static_cast<GLint>(level), static_cast<GLsizei>(width),
+                           static_cast<GLsizei>(height), texels);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   if (auto* trace = DrawTrace::Active()) {
@@ -29,11 +30,11 @@ void Upload(GLuint name, UINT level, UINT width, UINT height, const void* texels
 }
 
 // The level's texels as OpenGL holds them.
-void Download(GLuint name, UINT level, void* texels) {
+void Download(GLuint name, UINT level, UINT width, UINT height, void* texels) {
   glActiveTexture(kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, name);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_BGRA, GL_UNSIGNED_BYTE, texels);
+  gl_dialect::DownloadTexels(name, static_cast<GLint>(level), static_cast<GLsizei>(width),
+                             static_cast<GLsizei>(height), texels);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
 }
@@ -87,7 +88,7 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
   glBindTexture(GL_TEXTURE_2D, made->name_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
   // Formats without alpha read as opaque whatever their fourth byte holds.
-  if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+  if (format == D3DFMT_X8R8G8B8) gl_dialect::IgnoreAlpha();
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   if (auto* trace = DrawTrace::Active()) {
@@ -134,7 +135,7 @@ HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
   if (data.texels.empty()) {
     data.texels.resize(static_cast<size_t>(data.width) * data.height);
     // A level never filled is black, as made: nothing to read back (the loaders' case).
-    if (!data.blank) Download(name_, level, data.texels.data());
+    if (!data.blank) Download(name_, level, data.width, data.height, data.texels.data());
   }
   locked->Pitch = static_cast<INT>(data.width * 4);
   locked->pBits = data.texels.data() + static_cast<size_t>(area.top) * data.width + area.left;
@@ -224,9 +225,8 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   // pixels are all overwritten.
   readBack_.resize(static_cast<size_t>(width_) * height_);
   readingBack_ = true;
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
-               GL_UNSIGNED_BYTE, readBack_.data());
+  gl_dialect::ReadTexels(static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
+                         readBack_.data());
   if (auto* trace = DrawTrace::Active()) {
     trace->ReadBack(texture_->name(), static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
   }
@@ -249,14 +249,15 @@ HRESULT GlSurface::UnlockRect() {
   return texture_->UnlockRect(level_);
 }
 
-GlBufferStore::GlBufferStore(std::shared_ptr<GlContext> context, D3DPOOL pool, UINT length)
-    : membership_(std::move(context), pool == D3DPOOL_DEFAULT), bytes_(length) {
+GlBufferStore::GlBufferStore(std::shared_ptr<GlContext> context, D3DPOOL pool, UINT length,
+                             bool indices)
+    : membership_(std::move(context), pool == D3DPOOL_DEFAULT),
+      target_(gl_dialect::BufferFillTarget(indices)),
+      bytes_(length) {
   glGenBuffers(1, &name_);
-  // Buffers are bound only while they are filled, so no vertex array state is disturbed.
-  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(length), bytes_.data(),
-               GL_STATIC_DRAW);
-  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  glBindBuffer(target_, name_);
+  glBufferData(target_, static_cast<GLsizeiptr>(length), bytes_.data(), GL_STATIC_DRAW);
+  glBindBuffer(target_, 0);
   if (auto* trace = DrawTrace::Active()) trace->BufferData(name_, length, bytes_.data());
 }
 
@@ -276,9 +277,9 @@ HRESULT GlBufferStore::Lock(UINT offset, UINT size, BYTE** data) {
 HRESULT GlBufferStore::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
-  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data());
-  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  glBindBuffer(target_, name_);
+  glBufferSubData(target_, 0, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data());
+  glBindBuffer(target_, 0);
   if (auto* trace = DrawTrace::Active())
     trace->BufferSubData(name_, 0, bytes_.size(), bytes_.data());
   return D3D_OK;

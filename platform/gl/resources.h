@@ -97,7 +97,8 @@ class GlSurface final : public IDirect3DSurface8 {
 // buffer at every unlock.
 class GlBufferStore {
  public:
-  GlBufferStore(std::shared_ptr<GlContext> context, D3DPOOL pool, UINT length);
+  // indices: the store of an index buffer.
+  GlBufferStore(std::shared_ptr<GlContext> context, D3DPOOL pool, UINT length, bool indices);
   ~GlBufferStore();
   GlBufferStore(const GlBufferStore&) = delete;
   GlBufferStore& operator=(const GlBufferStore&) = delete;
@@ -109,6 +110,7 @@ class GlBufferStore {
 
  private:
   DefaultPoolMembership membership_;
+  GLenum target_;
   GLuint name_ = 0;
   std::vector<BYTE> bytes_;
   bool locked_ = false;
@@ -117,7 +119,7 @@ class GlBufferStore {
 class GlVertexBuffer final : public IDirect3DVertexBuffer8 {
  public:
   GlVertexBuffer(std::shared_ptr<GlContext> context, D3DPOOL pool, UINT length)
-      : store_(std::move(context), pool, length) {}
+      : store_(std::move(context), pool, length, false) {}
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD) override {
     return store_.Lock(offset, size, data);
   }
@@ -132,13 +134,14 @@ class GlVertexBuffer final : public IDirect3DVertexBuffer8 {
 class GlIndexBuffer final : public IDirect3DIndexBuffer8 {
  public:
   GlIndexBuffer(std::shared_ptr<GlContext> context, D3DPOOL pool, UINT length, D3DFORMAT format)
-      : store_(std::move(context), pool, length), format_(format) {}
+      : store_(std::move(context), pool, length, true), format_(format) {}
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD) override {
     return store_.Lock(offset, size, data);
   }
   HRESULT Unlock() override;
 
   GLuint name() const { return store_.name(); }
+  const BYTE* data() const { return store_.bytes().data(); }
   D3DFORMAT format() const { return format_; }
   UINT indexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
   UINT count() const { return static_cast<UINT>(store_.bytes().size()) / indexSize(); }

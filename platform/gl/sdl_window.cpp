@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "platform/gl/sdl_gl_context.h"
 #include "platform/gl/window_icon.h"
 #include "platform/sdl_video_driver.h"
+#include "platform/system/stop_signals.h"
 #include "platform/testing.h"
 
 namespace {
@@ -58,6 +60,22 @@ bool InitVideo() {
 bool SdlVideoReady() {
   static const bool ready = InitVideo();
   return ready;
+}
+
+std::shared_ptr<GlContext> SdlWindow::CreateContext() { return SdlGlContext::Create(window_); }
+
+void SdlWindow::DrawableSize(int& width, int& height) const {
+  SDL_GL_GetDrawableSize(window_.get(), &width, &height);
+}
+
+void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(window_.get()); }
+
+bool SdlWindow::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+
+UINT SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_.get(), &mode) != 0) return 0;
+  return static_cast<UINT>(mode.refresh_rate);
 }
 
 namespace {
@@ -135,6 +153,8 @@ SdlWindow::~SdlWindow() {
 }
 
 std::optional<WindowEvent> SdlWindow::Poll() {
+  // A stop signal closes the window, as SDL's own handling of SIGINT and SIGTERM did.
+  if (StopRequested()) return WindowEvent::Close;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (auto translated = Translate(event)) return translated;
@@ -143,11 +163,14 @@ std::optional<WindowEvent> SdlWindow::Poll() {
 }
 
 WindowEvent SdlWindow::Wait() {
+  // In slices, so that a stop signal, which wakes no event queue, is seen within a tenth.
+  constexpr int kSliceMilliseconds = 100;
   SDL_Event event;
-  while (SDL_WaitEvent(&event)) {
+  while (!StopRequested()) {
+    if (!SDL_WaitEventTimeout(&event, kSliceMilliseconds)) continue;
     if (auto translated = Translate(event)) return *translated;
   }
-  return WindowEvent::Close;  // the event queue is gone: nothing more will come
+  return WindowEvent::Close;
 }
 
 void SdlWindow::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "platform/window.h"
+#include "platform/gl/gl_window.h"
 
 // The window over SDL2, always made for OpenGL so that a device can be created on it.
-class SdlWindow final : public NativeWindow {
+class SdlWindow final : public GlWindow {
  public:
   // The SDL window is shared with the GL context made on it, so it outlives the show's handle
   // until the last resource of a device on it is gone.
@@ -23,6 +23,12 @@ class SdlWindow final : public NativeWindow {
   void ShowCursor(bool visible) override;
   void SetFullScreenDesktop(bool on) override;
   PointerState Pointer() const override { return pointer_; }
+
+  std::shared_ptr<GlContext> CreateContext() override;
+  void DrawableSize(int& width, int& height) const override;
+  void SwapBuffers() override;
+  bool SetSwapInterval(int interval) override;
+  UINT RefreshRate() const override;
 
   SDL_Window* handle() const { return window_.get(); }
   const Handle& shared() const { return window_; }

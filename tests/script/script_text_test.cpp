@@ -221,7 +221,7 @@ TEST(ScriptListing, JsonShowsEveryRecordAsTheLoaderSeesIt) {
             "{\"records\": ["
             "{\"offset\": 0, \"length\": 18, \"accepted\": true, \"reason\": \"\", \"type\": 2, "
             "\"start\": -1, \"params\": ["
-            "{\"kind\": \"text\", \"text\": \"F\xc3\xa9\", \"integer\": 0, \"real\": 0.0, "
+            "{\"kind\": \"text\", \"text\": \"F\xef\xbf\xbd\", \"integer\": 0, \"real\": 0.0, "
             "\"cutOff\": false}, "
             "{\"kind\": \"integer\", \"text\": \"\", \"integer\": 3, \"real\": 3.0, "
             "\"cutOff\": false}, "

@@ -114,6 +114,54 @@ TEST(DemotoolCheck, NamesEveryProblemOfASmallBrokenShow) {
   }
 }
 
+// Packed bombs: archives of a few hundred KB whose script or text holds millions of things. The
+// check walks them within a bounded address space and names the file, the count and the limit.
+TEST(DemotoolCheck, AShowPastItsBudgetIsAnErrorWithTheCountAndTheLimit) {
+  const std::vector<std::uint8_t> scroll =
+      CompileScript("0 effect \"Scroll\" 0 0 0 \"credits.txt\" 400 0\n", "demo.txt");
+  const struct {
+    std::string what;
+    std::vector<FileBlock> entries;
+    std::string problem;
+  } cases[] = {
+      {"a script of 2 000 000 Fade records",
+       {PackedFile(
+           "demo.script",
+           Repeated(CompileScript("0 effect \"Fade\" 0 0 0 0 0 1000\n", "demo.txt"), 2'000'000))},
+       "error: demo.script: 2000000 records, more than the 1000000 a show may hold: the "
+       "player's load fails with \"Damaged data\"\n"},
+      {"a text of 20 000 000 lines",
+       {StoredFile("demo.script", scroll),
+        PackedFile("credits.txt", Repeated(Text("a\n"), 20'000'000))},
+       "error: record 1: \"credits.txt\": 20000000 lines of scrolling text, more than the "
+       "1000000 a show may hold: the player's load fails with \"Damaged data\"\n"},
+      {"a text of 300 MiB",
+       {StoredFile("demo.script", scroll),
+        PackedFile("credits.txt", Repeated(Text("Thanks to everyone\n"), (300 << 20) / 19))},
+       "error: record 1: \"credits.txt\": 314572797 bytes of files for effects, more than the "
+       "268435456 a show may hold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir dir;
+    ArchiveWriter writer(false);
+    for (const FileBlock& entry : c.entries) writer.Add(entry);
+    dir.Write("demo.dat", writer.Bytes());
+    std::vector<std::string> command = {"prlimit"};
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer reserves terabytes of shadow, so under it the bound is not asked for.
+    command.push_back("--as=" + std::to_string(1LL << 30));
+#endif
+    const std::vector<std::string> program = {"--", BuiltProgram("demotool"), "check",
+                                              dir.path() + "/demo.dat"};
+    command.insert(command.end(), program.begin(), program.end());
+    const ProcessResult result = RunProcess(command);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.errors.find(dir.path() + "/demo.dat: " + c.problem), std::string::npos)
+        << result.errors;
+  }
+}
+
 // The listing: bar and beat beside each time, a ramp as one line, a Scroll's end from its page
 // as the player lays it out, and a Scene whose file is missing said never to run.
 TEST(DemotoolCheck, ListsBeatsRampsAndTheEndsOfScrollsAndMissingScenes) {
@@ -187,48 +235,6 @@ TEST(DemotoolCheck, AOneLineTimelineCostsWhatItsRecordsDo) {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "KB at the peak of the largest program run";
-}
-
-// Packed bombs: archives of a few hundred KB whose script or text holds millions of things. The
-// check walks them within a bounded address space and names the file, the count and the limit.
-TEST(DemotoolCheck, AShowPastItsBudgetIsAnErrorWithTheCountAndTheLimit) {
-  const std::vector<std::uint8_t> scroll =
-      CompileScript("0 effect \"Scroll\" 0 0 0 \"credits.txt\" 400 0\n", "demo.txt");
-  const struct {
-    std::string what;
-    std::vector<FileBlock> entries;
-    std::string problem;
-  } cases[] = {
-      {"a script of 2 000 000 Fade records",
-       {PackedFile(
-           "demo.script",
-           Repeated(CompileScript("0 effect \"Fade\" 0 0 0 0 0 1000\n", "demo.txt"), 2'000'000))},
-       "error: demo.script: 2000000 records, more than the 1000000 a show may hold: the "
-       "player's load fails with \"Damaged data\"\n"},
-      {"a text of 20 000 000 lines",
-       {StoredFile("demo.script", scroll),
-        PackedFile("credits.txt", Repeated(Text("a\n"), 20'000'000))},
-       "error: record 1: \"credits.txt\": 20000000 lines of scrolling text, more than the "
-       "1000000 a show may hold: the player's load fails with \"Damaged data\"\n"},
-      {"a text of 300 MiB",
-       {StoredFile("demo.script", scroll),
-        PackedFile("credits.txt", Repeated(Text("Thanks to everyone\n"), (300 << 20) / 19))},
-       "error: record 1: \"credits.txt\": 314572797 bytes of files for effects, more than the "
-       "268435456 a show may hold"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const TempDir dir;
-    ArchiveWriter writer(false);
-    for (const FileBlock& entry : c.entries) writer.Add(entry);
-    dir.Write("demo.dat", writer.Bytes());
-    const ProcessResult result =
-        RunProcess({"prlimit", "--as=" + std::to_string(1LL << 30), "--", BuiltProgram("demotool"),
-                    "check", dir.path() + "/demo.dat"});
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_NE(result.errors.find(dir.path() + "/demo.dat: " + c.problem), std::string::npos)
-        << result.errors;
-  }
 }
 
 TEST(DemotoolCheck, AHiddenLayerMeansTheShowNeverEnds) {

@@ -88,7 +88,7 @@ std::string JsonReal(float value) { return std::isfinite(value) ? FormatReal(val
 std::string JsonParam(const StoredParam& stored) {
   const Param& param = stored.param;
   return std::string("{\"kind\": \"") + KindName(stored.source) +
-         "\", \"text\": " + JsonLatin1(param.text) +
+         "\", \"text\": " + JsonText(param.text) +
          ", \"integer\": " + std::to_string(param.integer) + ", \"real\": " + JsonReal(param.real) +
          ", \"cutOff\": " + (stored.source == ParamSource::kCutOff ? "true" : "false") + "}";
 }
@@ -125,7 +125,7 @@ std::string ScriptListingJson(const std::vector<ListedRecord>& records) {
     out += "{\"offset\": " + std::to_string(record.offset) +
            ", \"length\": " + OrNull(record.length) +
            ", \"accepted\": " + (record.accepted ? "true" : "false") +
-           ", \"reason\": " + JsonLatin1(record.reason) + ", \"type\": " + OrNull(record.type) +
+           ", \"reason\": " + JsonText(record.reason) + ", \"type\": " + OrNull(record.type) +
            ", \"start\": " + OrNull(record.start) + ", \"params\": [";
     for (std::size_t p = 0; p < record.params.size(); ++p) {
       out += (p == 0 ? "" : ", ") + JsonParam(record.params[p]);

@@ -6,7 +6,8 @@
 #include <optional>
 #include <system_error>
 
-#include "tools/common/printable.h"
+#include "base/printable.h"
+#include "tools/common/json.h"
 
 namespace {
 
@@ -168,11 +169,5 @@ std::string QuoteText(std::string_view bytes) {
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const std::uint8_t byte : bytes) {
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0xF];
-  }
-  return out;
+  return HexText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

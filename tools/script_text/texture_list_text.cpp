@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "base/printable.h"
 #include "script/script_format.h"
 #include "tools/common/json.h"
-#include "tools/common/printable.h"
 #include "tools/script_text/script_writer.h"
 #include "tools/script_text/text_syntax.h"
 
@@ -59,8 +59,7 @@ std::string TextureListJson(const TextureList& list) {
   for (std::size_t i = 0; i < list.records.size(); ++i) {
     const TextureRecord& record = list.records[i];
     out += (i == 0 ? "{\"offset\": " : ", {\"offset\": ") + std::to_string(record.offset) +
-           ", \"index\": " + std::to_string(record.index) +
-           ", \"name\": " + JsonLatin1(record.name) +
+           ", \"index\": " + std::to_string(record.index) + ", \"name\": " + JsonText(record.name) +
            ", \"blendMode\": " + std::to_string(record.blendMode) +
            ", \"colorKey\": " + std::to_string(record.colorKey) +
            ", \"alphaRef\": " + std::to_string(record.alphaRef) + "}";

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tools/common/file_io.h"
+#include "tools/common/folder_file.h"
 #include "tools/scene_builder/scene_description.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/texture_list_text.h"
@@ -33,6 +34,12 @@ std::vector<std::uint8_t> Compile(const ShowFolderFile& file, SourceMap& lines,
 }
 
 // Where a music file of the show goes beside the archive.
+// The folder an output path lies in, as given.
+std::string OutputFolderOf(const std::string& output) {
+  const fs::path parent = fs::path(output).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
 fs::path MusicDestination(const std::string& output, const ShowFolderFile& music) {
   return fs::absolute(output).parent_path() / music.relative;
 }
@@ -131,9 +138,16 @@ void BuildShow(const std::string& folder, const std::string& output, const PackO
   const std::vector<std::uint8_t> archive = PackShow(show, options, report, progress);
   for (const ShowFolderFile& music : show.music) {
     const fs::path destination = MusicDestination(output, music);
-    if (fs::equivalent(destination, music.path, error)) continue;
-    fs::create_directories(destination.parent_path(), error);
-    WriteFileAtomically(destination.string(), ReadWholeFile(music.path));
+    // Music already in place (a build into the show folder) stays, links of the author's
+    // included; a link planted at its place is replaced, never written through.
+    const bool itself =
+        fs::absolute(music.path).lexically_normal() == destination.lexically_normal();
+    if (itself ||
+        (!fs::is_symlink(destination, error) && fs::equivalent(destination, music.path, error))) {
+      continue;
+    }
+    WriteBelowFolder(OutputFolderOf(output), SplitRelative(music.relative),
+                     ReadWholeFile(music.path));
   }
   fs::create_directories(outputFolder, error);
   WriteFileAtomically(output, archive);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/limits.h"
+#include "base/printable.h"
 #include "effects/scroll_layout.h"
 #include "platform/d3dx8.h"
 #include "script/command_registry.h"
@@ -151,13 +152,13 @@ class Walk {
   std::array<bool, kSlots> made_ = {true, false, false, false};
   std::array<bool, kSlots> autoClear_ = {true, false, false, false};
   std::vector<std::string> textureNames_;
+  std::array<std::optional<std::size_t>, limits::kLayers> openSpans_;
+  ShowBudget budget_;
+  bool overBudget_ = false;
   std::vector<std::int32_t> textureNumbers_;
   std::optional<Tempo> tempo_ = show_.BeatGrid();
   Ref<ID3DXFont> scrollFont_;
   bool scrollFontTried_ = false;
-  std::array<std::optional<std::size_t>, limits::kLayers> openSpans_;
-  ShowBudget budget_;
-  bool overBudget_ = false;
 };
 
 void Walk::OverBudget(const BudgetExceeded& failure, bool namesFile) {
@@ -224,7 +225,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
   // The name, origin, layer and target.
   const auto common = FindCommandKind(ct::kCreateEffect)->params;
   const std::size_t own = std::min(params.size(), kEffectCommonParams);
-  std::string line = "effect " + (name.empty() ? std::string("(no name)") : name);
+  std::string line = "effect " + (name.empty() ? std::string("(no name)") : Printable(name));
   if (own > 1) line += " " + NamedParams(params.subspan(1, own - 1), common.subspan(1, own - 1));
   if (params.size() < kEffectCommonParams || !LayerTable::Valid(params[2].param.integer)) {
     Problem(false,
@@ -279,7 +280,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
     } else {
       ChargeText(file);
     }
-    // A text past the budget is not laid out: the load fails there.
+    // Past the budget the player loads no more, and the page is not laid out here either.
     if (!overBudget_) duration = ScrollLength(file, at(1).integer);
   } else {
     if (name == "Image") {
@@ -464,7 +465,8 @@ void Walk::Record(const ListedRecord& record, std::size_t number,
       if (const std::string problem =
               show_.MusicProblem(params.size() > 1 ? params[1].param.text : "");
           !problem.empty()) {
-        Problem(false, "music: " + problem + "; the show runs silent on the counter clock");
+        Problem(false,
+                "music: " + Printable(problem) + "; the show runs silent on the counter clock");
       }
       break;
     case ct::kShowLayer:

@@ -21,6 +21,11 @@ class ArchiveContent final : public ShowContent {
     return archive_->Load(name, bytes);
   }
   bool Has(std::string_view name) const override { return archive_->Find(name).has_value(); }
+  std::optional<std::uint64_t> Size(std::string_view name) const override {
+    const auto entry = archive_->Find(name);
+    if (!entry) return std::nullopt;
+    return entry->unpackedSize;
+  }
   std::vector<Damage> DamagedEntries() const override {
     // Takes the decoded bytes and lets them go; the archive counts them and keeps their CRC-32.
     struct Discarding : ByteSink {
@@ -33,11 +38,6 @@ class ArchiveContent final : public ShowContent {
       if (!what.empty()) damaged.push_back({name, what});
     }
     return damaged;
-  }
-  std::optional<std::uint64_t> Size(std::string_view name) const override {
-    const auto entry = archive_->Find(name);
-    if (!entry) return std::nullopt;
-    return entry->unpackedSize;
   }
   std::string MusicProblem(std::string_view file) const override {
     const fs::path path = folder_ / std::string(file);
@@ -62,12 +62,12 @@ class FolderContent final : public ShowContent {
   bool Has(std::string_view name) const override {
     return std::binary_search(names_.begin(), names_.end(), name);
   }
-  std::optional<Tempo> BeatGrid() const override { return show_.tempo; }
   std::optional<std::uint64_t> Size(std::string_view name) const override {
     std::vector<std::uint8_t> bytes;
     if (!Load(name, bytes)) return std::nullopt;
     return bytes.size();
   }
+  std::optional<Tempo> BeatGrid() const override { return show_.tempo; }
   std::string PlaceOf(std::string_view name, std::size_t offset) const override {
     return show_.PlaceOf(std::string(name), offset);
   }

@@ -1,0 +1,160 @@
+// The player in a browser. The page calls main with the arguments of its query once the show's
+// files are in place:
+//   --at MS [--size WxH]  the picture at show time MS, off screen and without the dialog, on the
+//                         same exact seek as demo-capture's; the page receives it as a PNG
+//   (nothing)             fills the page's "Choose Mode" form; the page calls demo_ok() on OK,
+//                         demo_adapter_changed() when another adapter is picked
+// Frames are the browser's: each is one pass of the frame loop.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/frame_loop.h"
+#include "app/mode_dialog.h"
+#include "app/settings_store.h"
+#include "app/show_seek.h"
+#include "app/start_up.h"
+#include "platform/system/message_box.h"
+#include "platform/web/page.h"
+#include "stage/clock.h"
+#include "stage/display.h"
+#include "stage/load_interrupted.h"
+#include "stage/music.h"
+#include "stage/system_counter.h"
+
+namespace {
+
+// The clock of a picture: the asked time, which pausing does not move.
+class StoppedClock final : public ShowClock {
+ public:
+  explicit StoppedClock(std::int32_t time) : time_(time) {}
+  void Start() override {}
+  std::int32_t Now() override { return time_; }
+  void TogglePause() override {}
+
+ private:
+  std::int32_t time_;
+};
+
+// Loads the show for a display already made; the failure's text in a box, and false, when it
+// does not load.
+bool Load(Timeline& timeline) {
+  std::string error;
+  try {
+    error = LoadShow(timeline);
+  } catch (const LoadInterrupted&) {
+    ShutDownShow();
+    return false;
+  }
+  if (error.empty()) return true;
+  Display::Instance().Shutdown();
+  MessageBoxA(nullptr, error.c_str(), "Error loading script", MB_SYSTEMMODAL | MB_ICONERROR);
+  return false;
+}
+
+void TakePicture(std::int32_t at, UINT width, UINT height) {
+  Display& display = Display::Instance();
+  if (!display.direct3d() || !display.InitOffScreen(width, height)) return page::ShowEnded();
+  Timeline timeline;
+  if (!Load(timeline)) return page::ShowEnded();
+  SeekShow(timeline, Music::Instance(), at);
+  StoppedClock clock(at);
+  FrameLoop loop(timeline, clock, display, RenderTargets::Instance(), LayerTable::Instance());
+  loop.onFrameDrawn = [](std::int32_t) {
+    IDirect3DSurface8* back = RenderTargets::Instance().Slot(0).colorSurface.get();
+    D3DSURFACE_DESC desc;
+    D3DLOCKED_RECT locked;
+    if (!back || FAILED(back->GetDesc(&desc)) ||
+        FAILED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+      return;
+    }
+    page::ShowPicture(static_cast<const std::uint32_t*>(locked.pBits), desc.Width, desc.Height,
+                      static_cast<UINT>(locked.Pitch / 4));
+    back->UnlockRect();
+  };
+  loop.Pass();
+  ShutDownShow();
+  page::ShowEnded();
+}
+
+// The show as it plays, kept from frame to frame.
+struct Show {
+  Timeline timeline;
+  SystemCounter counter;
+  std::optional<Clock> clock;
+  std::optional<FrameLoop> loop;
+};
+
+void Play(const ModeChoice& choice) {
+  Display& display = Display::Instance();
+  if (!display.Init(choice)) return page::ShowEnded();
+  auto show = std::make_shared<Show>();
+  if (!Load(show->timeline)) return page::ShowEnded();
+  // Without sound the show runs silent on the counter clock.
+  Music::Instance().Init();
+  show->clock.emplace(show->counter, Music::Instance());
+  show->clock->Start();
+  show->loop.emplace(show->timeline, *show->clock, display, RenderTargets::Instance(),
+                     LayerTable::Instance());
+  page::RunEachFrame([show] { return show->loop->Pass(); },
+                     [show] {
+                       ShutDownShow();
+                       page::ShowEnded();
+                     });
+}
+
+// The dialog's state between the page's calls.
+struct Dialog {
+  PageModeControls controls;
+  SettingsStore settings;
+  ModeChoice choice;
+  std::optional<ModeDialog> logic;
+};
+
+Dialog& TheDialog() {
+  static Dialog dialog;
+  return dialog;
+}
+
+}  // namespace
+
+extern "C" void demo_adapter_changed() {
+  if (TheDialog().logic) TheDialog().logic->OnAdapterChanged();
+}
+
+// OK: 1 when the show starts, 0 when the dialog stays open (an adapter without modes).
+extern "C" int demo_ok() {
+  Dialog& dialog = TheDialog();
+  if (!dialog.logic || !dialog.logic->OnOk()) return 0;
+  page::KeepFile(dialog.settings.path());
+  dialog.logic.reset();
+  Play(dialog.choice);
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  std::optional<std::int32_t> at;
+  UINT width = 640, height = 480;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view name = argv[i];
+    if (name == "--at") at = static_cast<std::int32_t>(std::strtol(argv[i + 1], nullptr, 10));
+    if (name == "--size") std::sscanf(argv[i + 1], "%ux%u", &width, &height);
+  }
+  if (at) {
+    TakePicture(*at, width, height);
+    return 0;
+  }
+  Display& display = Display::Instance();
+  // Without WebGL the display has told the user already.
+  if (!display.direct3d()) {
+    page::ShowEnded();
+    return 0;
+  }
+  Dialog& dialog = TheDialog();
+  dialog.logic.emplace(*display.direct3d(), dialog.settings, dialog.controls, dialog.choice);
+  dialog.logic->OnInitDialog();
+  return 0;
+}

@@ -1,0 +1,16 @@
+# cmake -DSHOW=folder -DOUT=folder -P web_show.cmake: copies demo.dat and the music of a built
+# show into OUT and lists them, with their sizes, in OUT/show.json.
+if(NOT EXISTS ${SHOW}/demo.dat)
+  message(FATAL_ERROR "${SHOW}/demo.dat is missing: build the show first (./web.sh does)")
+endif()
+file(GLOB music RELATIVE ${SHOW} ${SHOW}/*.ogg ${SHOW}/*.wav ${SHOW}/*.mp3 ${SHOW}/*.flac)
+set(entries "")
+foreach(name demo.dat ${music})
+  file(COPY_FILE ${SHOW}/${name} ${OUT}/${name} ONLY_IF_DIFFERENT)
+  file(SIZE ${SHOW}/${name} size)
+  list(APPEND entries "{\"name\": \"${name}\", \"size\": ${size}}")
+endforeach()
+list(JOIN entries ",\n " joined)
+file(WRITE ${OUT}/show.json.new "[${joined}]\n")
+file(COPY_FILE ${OUT}/show.json.new ${OUT}/show.json ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}/show.json.new)
