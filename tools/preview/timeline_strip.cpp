@@ -92,13 +92,15 @@ std::string TimelineStrip::Describe(int x, int y) const {
     if (y < row.top || y >= row.bottom) continue;
     for (const CheckTick& tick : ticks_) {
       if (tick.layer == layer && std::abs(tick.time - t) <= slack) {
-        return "layer " + std::to_string(layer) + ": " + tick.command + ", " + tick.where +
-               ", at " + FormatStartTime(tick.time);
+        return "layer " + std::to_string(layer) + ": " + tick.command + ", record " +
+               std::to_string(tick.record) + ", " + tick.where + ", at " +
+               FormatStartTime(tick.time);
       }
     }
     for (auto span = spans_.rbegin(); span != spans_.rend(); ++span) {
       if (span->layer != layer || t < span->start || (span->end && t > *span->end)) continue;
-      return "layer " + std::to_string(layer) + ": " + span->name + ", " + span->where + ", " +
+      return "layer " + std::to_string(layer) + ": " + span->name + ", record " +
+             std::to_string(span->record) + ", " + span->where + ", " +
              FormatStartTime(span->start) + " to " +
              (span->end ? FormatStartTime(*span->end) : std::string("its end"));
     }
@@ -106,7 +108,8 @@ std::string TimelineStrip::Describe(int x, int y) const {
   }
   for (const CheckTick& tick : ticks_) {
     if (tick.layer < 0 && std::abs(tick.time - t) <= slack) {
-      return tick.command + ", " + tick.where + ", at " + FormatStartTime(tick.time);
+      return tick.command + ", record " + std::to_string(tick.record) + ", " + tick.where +
+             ", at " + FormatStartTime(tick.time);
     }
   }
   return {};

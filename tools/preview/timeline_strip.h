@@ -33,8 +33,8 @@ class TimelineStrip {
   bool Contains(int x, int y) const;
   // The show time at back-buffer column x, within the view.
   std::int32_t TimeAt(int x) const;
-  // The effect or command under the point, "layer 3: Scroll, timeline.txt:24, 0:36.000 to
-  // 0:54.525"; empty over nothing.
+  // The effect or command under the point, "layer 3: Scroll, record 12, timeline.txt:24,
+  // 0:36.000 to 0:54.525"; empty over nothing.
   std::string Describe(int x, int y) const;
   // The wheel: in (steps > 0) or out, keeping the time under column x where it is.
   void Zoom(int steps, int x);

@@ -129,7 +129,7 @@ class Walk {
   // The bar of the effect that now takes a layer, and the end of the one it replaces.
   void OpenSpan(std::int32_t layer, const std::string& name, std::optional<std::int32_t> end) {
     openSpans_[static_cast<std::size_t>(layer)] = report_.spans.size();
-    report_.spans.push_back({layer, name, now_, end, where_});
+    report_.spans.push_back({layer, name, now_, end, where_, record_});
   }
   void EndSpan(std::int32_t layer) {
     auto& open = openSpans_[static_cast<std::size_t>(layer)];
@@ -153,6 +153,7 @@ class Walk {
   std::array<bool, kSlots> autoClear_ = {true, false, false, false};
   std::vector<std::string> textureNames_;
   std::array<std::optional<std::size_t>, limits::kLayers> openSpans_;
+  std::size_t record_ = 0;  // the number of the record walked now
   ShowBudget budget_;
   bool overBudget_ = false;
   std::vector<std::int32_t> textureNumbers_;
@@ -413,6 +414,7 @@ std::string Walk::RampLine(std::span<const ListedRecord* const> ramp) const {
 void Walk::Record(const ListedRecord& record, std::size_t number,
                   std::span<const ListedRecord* const> ramp) {
   At("demo.script", record.offset, "record " + std::to_string(number));
+  record_ = number;
   if (!record.start || !record.type) {
     report_.records.push_back("(unreadable bytes at offset " + std::to_string(record.offset) + ")");
     Problem(false, "the bytes at offset " + std::to_string(record.offset) +
@@ -450,7 +452,7 @@ void Walk::Record(const ListedRecord& record, std::size_t number,
   if (type != ct::kCreateEffect && listed) {
     const bool onLayer = !meanings.empty() && meanings[0].role == ParamRole::kLayer;
     report_.ticks.push_back({now_, onLayer && LayerTable::Valid(integer(0)) ? integer(0) : -1,
-                             std::string(inRamp ? "ramp" : command), where_});
+                             std::string(inRamp ? "ramp" : command), where_, number});
   }
   if (inRamp) {
     if (listed) line += RampLine(ramp);

@@ -30,6 +30,7 @@ struct CheckSpan {
   std::int32_t start = 0;
   std::optional<std::int32_t> end;  // none while it has not ended by the show's last record
   std::string where;                // "timeline.txt:4" or "record 3"
+  std::size_t record = 0;           // its number in the script, from 1
 };
 
 // A command other than an effect, at the time it runs: a tick on the preview's timeline.
@@ -38,6 +39,7 @@ struct CheckTick {
   std::int32_t layer = -1;  // the layer it acts on, or -1
   std::string command;
   std::string where;
+  std::size_t record = 0;
 };
 
 // The music the show plays: its file beside the archive, and the show time its start is at.
