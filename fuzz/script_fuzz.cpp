@@ -7,6 +7,7 @@
 #include <span>
 
 #include "script/command_registry.h"
+#include "script/record_kinds.h"
 #include "script/timeline.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/script_decompiler.h"
@@ -34,7 +35,7 @@ const CommandRegistry& EveryType() {
   static const KeepingFactory factory;
   static const CommandRegistry registry = [] {
     CommandRegistry all;
-    for (std::int32_t type = 0; type < 9; ++type) all.Register(type, factory);
+    for (std::int32_t type = 0; type < kCommandTypeCount; ++type) all.Register(type, factory);
     return all;
   }();
   return registry;

@@ -25,6 +25,29 @@ enum class WindowEvent {
   KeyR,
   KeyS,
   KeyT,
+  KeyL,
+  Tab,
+  BracketLeft,
+  BracketRight,
+  Minus,
+  Equals,
+  // The pointer: the left button pressed and released, a move, the wheel turned; where it is
+  // and which modifiers are held is in NativeWindow::Pointer().
+  PointerDown,
+  PointerUp,
+  PointerMove,
+  WheelUp,
+  WheelDown,
+};
+
+// Where the pointer was at the latest pointer event, in window pixels from the top left.
+struct PointerState {
+  int x = 0;
+  int y = 0;
+  bool shift = false;
+  bool control = false;
+  int windowWidth = 0;  // of the window then, to scale to its back buffer
+  int windowHeight = 0;
 };
 
 // How a window is shown: full screen in a display mode, in a frame on the desktop, or hidden for
@@ -65,4 +88,6 @@ class NativeWindow {
   virtual void ShowCursor(bool visible) = 0;
   // Turns a window in a frame into one that covers its screen at the desktop's mode, or back.
   virtual void SetFullScreenDesktop(bool on) = 0;
+  // The pointer at the latest pointer event; windows without one keep it at the origin.
+  virtual PointerState Pointer() const { return {}; }
 };

@@ -220,6 +220,21 @@ std::optional<WindowEvent> PreviewKey(const SDL_Keysym& key) {
       return WindowEvent::KeyS;
     case SDLK_t:
       return WindowEvent::KeyT;
+    case SDLK_l:
+      return WindowEvent::KeyL;
+    case SDLK_TAB:
+      return WindowEvent::Tab;
+    case SDLK_LEFTBRACKET:
+      return WindowEvent::BracketLeft;
+    case SDLK_RIGHTBRACKET:
+      return WindowEvent::BracketRight;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return WindowEvent::Minus;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      return WindowEvent::Equals;
     default:
       return std::nullopt;
   }
@@ -227,8 +242,32 @@ std::optional<WindowEvent> PreviewKey(const SDL_Keysym& key) {
 
 }  // namespace
 
+void SdlWindow::KeepPointer(int x, int y) {
+  const SDL_Keymod mods = SDL_GetModState();
+  pointer_.x = x;
+  pointer_.y = y;
+  pointer_.shift = (mods & KMOD_SHIFT) != 0;
+  pointer_.control = (mods & KMOD_CTRL) != 0;
+  SDL_GetWindowSize(window_.get(), &pointer_.windowWidth, &pointer_.windowHeight);
+}
+
 std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      KeepPointer(event.button.x, event.button.y);
+      return event.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::PointerDown : WindowEvent::PointerUp;
+    case SDL_MOUSEMOTION:
+      KeepPointer(event.motion.x, event.motion.y);
+      return WindowEvent::PointerMove;
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.y == 0) return std::nullopt;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      KeepPointer(x, y);
+      return event.wheel.y > 0 ? WindowEvent::WheelUp : WindowEvent::WheelDown;
+    }
     case SDL_QUIT:
       return WindowEvent::Close;
     case SDL_KEYDOWN:

@@ -22,6 +22,7 @@ class SdlWindow final : public GlWindow {
   bool HasFocus() const override { return focused_; }
   void ShowCursor(bool visible) override;
   void SetFullScreenDesktop(bool on) override;
+  PointerState Pointer() const override { return pointer_; }
 
   std::shared_ptr<GlContext> CreateContext() override;
   void DrawableSize(int& width, int& height) const override;
@@ -35,12 +36,14 @@ class SdlWindow final : public GlWindow {
 
  private:
   std::optional<WindowEvent> Translate(const SDL_Event& event);
+  void KeepPointer(int x, int y);
 
   Handle window_;
   WindowSettings settings_;
   // A new window counts as focused: hidden windows never get focus events, and a full-screen
   // window is given the focus when it appears.
   bool focused_ = true;
+  PointerState pointer_;
 };
 
 // Starts SDL's video subsystem at the first use and keeps it up for the rest of the process:

@@ -2,6 +2,7 @@
 // broken edit that keeps the last good picture, Esc; and its seek against demo-capture's.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,10 @@ class RunningPreview {
     if (!errorsFile_.empty()) {
       command.insert(command.begin(), {"sh", "-c", "exec \"$@\" 2>\"$0\"", errorsFile_});
     }
-    thread_ = std::thread([this, command] { result_ = RunProcess(command); });
+    thread_ = std::thread([this, command] {
+      result_ = RunProcess(command);
+      done_ = true;
+    });
   }
   ~RunningPreview() {
     if (thread_.joinable()) Quit();
@@ -79,8 +83,16 @@ class RunningPreview {
     return told;
   }
 
+  // Mouse moves and clicks in the window (xdotool's words, "WINDOW" for its id).
+  bool Xdotool(const std::vector<std::string>& arguments) { return XdotoolIn(kTitle, arguments); }
+
+  // Presses Esc until the preview has ended: a key pressed while the window is still coming up
+  // may be lost.
   ProcessResult Quit() {
-    PressIn(kTitle, "Escape");
+    for (int attempt = 0; attempt < 30 && !done_; ++attempt) {
+      PressIn(kTitle, "Escape");
+      for (int i = 0; i < 20 && !done_; ++i) std::this_thread::sleep_for(50ms);
+    }
     thread_.join();
     return result_;
   }
@@ -95,6 +107,7 @@ class RunningPreview {
   std::string snapshots_;
   std::string errorsFile_;
   std::thread thread_;
+  std::atomic<bool> done_ = false;
   ProcessResult result_;
 };
 
@@ -205,6 +218,65 @@ TEST_F(PreviewTest, ASeekDrawsWhatTheCaptureDraws) {
   ASSERT_EQ(capture.exitStatus, 0) << capture.errors;
   // The same picture written by the same PNG writer: equal bytes, equal pixels.
   EXPECT_TRUE(ReadWholeFile(previewed) == ReadWholeFile(captured + "/frame_0001700.png"));
+}
+
+// The strip along the bottom: a Ctrl-click seeks to the nearest beat, and the picture there is
+// the capture's at that time. At 320x180 the strip is the bottom 72 rows, its view the show's
+// 5 s: column 100 is 1563 ms, whose nearest beat at 120 a minute is 1500 ms.
+TEST_F(PreviewTest, AClickOnTheStripSeeksToTheSnappedTime) {
+  WriteShowText(show, "timeline.txt",
+                "tempo 120 0\n"
+                "0     effect  \"Image\" 0 6 0 \"pictures/red.bmp\" 5000\n"
+                "500   effect  \"ThickGrid\" 500 3 0 4000\n"
+                "1000  effect  \"Fade\" 1000 0 0 0xFF0000FF 0 2000\n");
+  RunningPreview preview(show, {"--paused", "--size", "320x180"}, snapshots);
+  ASSERT_FALSE(preview.Snapshot(0).empty());
+  ASSERT_TRUE(preview.Xdotool({"mousemove", "--window", "WINDOW", "100", "140", "keydown", "ctrl",
+                               "click", "1", "keyup", "ctrl"}));
+  const std::string previewed = preview.Snapshot(1500);
+  const ProcessResult run = preview.Quit();
+  ASSERT_FALSE(previewed.empty()) << run.errors;
+
+  const std::string captured = dir.path() + "/captured";
+  const ProcessResult capture = RunProcess({BuiltProgram("demo-capture"), "--dir", show, "--at",
+                                            "1500", "--size", "320x180", "--out", captured});
+  ASSERT_EQ(capture.exitStatus, 0) << capture.errors;
+  EXPECT_TRUE(ReadWholeFile(previewed) == ReadWholeFile(captured + "/frame_0001500.png"));
+}
+
+// Shift-drag marks a loop (here from beat to beat, 1 s to 1.5 s): the show plays it and goes
+// back to its start, again and again.
+TEST_F(PreviewTest, ALoopPlaysItsSectionAndReturnsToItsStart) {
+  WriteShowText(show, "timeline.txt",
+                std::string("tempo 120 0\n") + kRedThenGreen + "4000 show 1 1\n");
+  RunningPreview preview(show, {"--paused", "--size", "320x180"}, snapshots);
+  ASSERT_FALSE(preview.Snapshot(0).empty());
+  ASSERT_TRUE(
+      preview.Xdotool({"mousemove", "--window", "WINDOW",  "80",   "140",                 // 1000 ms
+                       "keydown",   "shift",    "keydown", "ctrl", "mousedown", "1",      // marks
+                       "mousemove", "--window", "WINDOW",  "120",  "140",                 // 1500 ms
+                       "mouseup",   "1",        "keyup",   "ctrl", "keyup",     "shift",  //
+                       "key",       "space"}));                                           // plays
+  std::this_thread::sleep_for(4s);
+  const ProcessResult run = preview.Quit();
+  EXPECT_NE(run.output.find("loop: 0:01.000 to 0:01.500\n"), std::string::npos) << run.output;
+  std::size_t returns = 0;
+  for (auto at = run.output.find("loop: back to 0:01.000\n"); at != std::string::npos;
+       at = run.output.find("loop: back to 0:01.000\n", at + 1)) {
+    ++returns;
+  }
+  EXPECT_GE(returns, 2u) << run.output;
+}
+
+// At its end the show stops with its last picture and says so; a seek goes back from there.
+TEST_F(PreviewTest, TheEndStopsWithTheLastPictureAndCanBeSoughtBack) {
+  WriteShowText(show, "timeline.txt", "0 effect \"Image\" 0 1 0 \"pictures/red.bmp\" 1000\n");
+  RunningPreview preview(show, {"--from", "700", "--size", "320x180"}, snapshots);
+  EXPECT_EQ(preview.CentreBecomes(1000, 0xFF0000), 0xFF0000u);
+  ASSERT_TRUE(preview.Xdotool({"key", "Left"}));
+  EXPECT_EQ(preview.CentreBecomes(0, 0xFF0000), 0xFF0000u);
+  const ProcessResult run = preview.Quit();
+  EXPECT_NE(run.output.find("end of the show at 0:01.000\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

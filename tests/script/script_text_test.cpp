@@ -159,6 +159,8 @@ TEST(ScriptText, MistakesNameTheFileAndLine) {
       {"0 ramp 1 2 0 1", "show.txt:1: a ramp is START ramp LAYER SETTING FROM TO END [STEP_MS]"},
       {"9 ramp 1 2 0 1 8", "show.txt:1: a ramp ends before it starts"},
       {"0 ramp 8 2 0 1 8", "show.txt:1: a ramp's layer is 0 to 7"},
+      {"0 ramp 1 2 0 1 2000000000 1",
+       "show.txt:1: this ramp brings the ramps' records to 2000000001, more than the 1000000"},
       {"0 effect \"Fade\" 0 2 0 0 0 100\n0 ramp 2 1 0 1 8",
        "show.txt:2: Fade on layer 2 has no setting 1 to ramp"},
       {"0 256", "show.txt:1: unknown command '256'"},

@@ -37,9 +37,17 @@ int WindowProcess(const std::string& window) {
 }
 
 bool PressIn(const std::string& title, const std::string& key) {
+  return XdotoolIn(title, {"key", key});
+}
+
+bool XdotoolIn(const std::string& title, std::vector<std::string> arguments) {
   const std::string window = WaitForWindow(title);
   if (window.empty()) return false;
   RunProcess({"xdotool", "windowfocus", "--sync", window});
-  RunProcess({"xdotool", "key", key});
+  for (std::string& argument : arguments) {
+    if (argument == "WINDOW") argument = window;
+  }
+  arguments.insert(arguments.begin(), "xdotool");
+  RunProcess(arguments);
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Finds the windows of a program under test on the X display and types into them, with xdotool
 // and xwininfo (SDL's message boxes are found only by xwininfo).
@@ -21,3 +22,8 @@ int WindowProcess(const std::string& window);
 // Waits up to half a minute for the window, gives it the focus and presses the key; false when
 // the window never appeared.
 bool PressIn(const std::string& title, const std::string& key);
+
+// Waits as PressIn does, gives the window the focus and runs xdotool with these arguments, each
+// "WINDOW" replaced by the window's id (mouse moves and clicks in it); false when the window
+// never appeared.
+bool XdotoolIn(const std::string& title, std::vector<std::string> arguments);

@@ -28,9 +28,13 @@ constexpr std::string_view kUsage =
     "  --fullscreen     start full screen\n"
     "  --snapshots DIR  where S writes pictures (default: the current folder)\n\n"
     "Keys: Space pauses and resumes; Left and Right go 1 s back and forward, with Shift\n"
-    "10 s; Home goes to 0; comma and period step one frame (20 ms) while paused; F toggles\n"
+    "10 s; Home goes to 0; comma and period step one frame (20 ms) while paused; [ and ] mark\n"
+    "a loop at the play head and L turns it on and off; - and = step the speed through 1/4,\n"
+    "1/2, 1 and 2 (music muted but at 1); Tab shows or hides the timeline strip; F toggles\n"
     "full screen; R builds the show again; T shows or hides the time, frame time and active\n"
-    "layers; S writes the picture as DIR/frame_<MS>.png; Esc or closing the window quits.\n";
+    "layers; S writes the picture as DIR/frame_<MS>.png; Esc or closing the window quits.\n"
+    "On the strip: click or drag to seek (Ctrl: to the nearest beat), Shift-drag to mark a\n"
+    "loop, the wheel to zoom; the pointer over a bar names its effect and line.\n";
 
 PreviewOptions Parse(Arguments& arguments) {
   PreviewOptions options;

@@ -55,11 +55,15 @@ std::vector<std::string> PreviewOverlay::Wrapped(const std::vector<std::string>&
 }
 
 void PreviewOverlay::Draw(IDirect3DSurface8* back, IDirect3DSurface8* depth,
-                          const std::vector<std::string>& lines) {
+                          const std::vector<std::string>& lines,
+                          const std::function<void(IDirect3DDevice8*)>& under) {
   IDirect3DDevice8* device = display_.device();
-  if (!font_ || lines.empty()) return;
   // Setting the target makes the whole surface the viewport.
-  if (back != nullptr) device->SetRenderTarget(back, depth);
+  if (back != nullptr && (under || (font_ && !lines.empty()))) {
+    device->SetRenderTarget(back, depth);
+  }
+  if (under) under(device);
+  if (!font_ || lines.empty()) return;
   const LONG width = static_cast<LONG>(display_.presentParameters().BackBufferWidth);
   const auto columns = static_cast<std::size_t>(std::max<LONG>(1, (width - 12) / characterWidth_));
   device->BeginScene();

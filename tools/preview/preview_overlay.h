@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@ class PreviewOverlay {
 
   // Draws the lines into the back buffer (whole, not the show's band), between a BeginScene and
   // an EndScene of its own; without a back buffer, into the device's current target.
+  // under, when given, draws first into the same target (the timeline strip).
   void Draw(IDirect3DSurface8* back, IDirect3DSurface8* depth,
-            const std::vector<std::string>& lines);
+            const std::vector<std::string>& lines,
+            const std::function<void(IDirect3DDevice8*)>& under = {});
 
   // The lines as they fit in columns characters.
   static std::vector<std::string> Wrapped(const std::vector<std::string>& lines,

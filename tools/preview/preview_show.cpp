@@ -3,13 +3,16 @@
 #include <exception>
 #include <stdexcept>
 
-#include "textures/texture_load_screen.h"
+#include "textures/texture_loader.h"
 
 PreviewShow::PreviewShow(Display& display, Music& music, const std::string& archivePath)
     : archive_(Archive::Open(archivePath)), targets_(display) {
   targets_.Init(true);
   try {
-    LoadTextures(display, targets_, textures_, *archive_);
+    // Without the loading screen: while a new show loads, the window keeps the last picture
+    // and the overlay over it, with no bar and no black frame between two shows.
+    TextureLoader loader(display, *archive_, textures_);
+    while (!loader.Done()) loader.Step();
     timeline_.Load({.display = &display,
                     .targets = &targets_,
                     .textures = &textures_,

@@ -13,7 +13,8 @@
 
 // Everything of one show that the preview drops and builds again, on a display and a music that
 // stay: the archive, the render targets with what they hold, the textures, the layers with
-// their effects and the timeline. Made at show time 0, before its first command.
+// their effects and the timeline. Made at show time 0, before its first command. Its pictures
+// load without the player's loading screen, so that nothing is presented while it loads.
 class PreviewShow {
  public:
   // Loads the built show at archivePath; a load failure throws its text, as the player would

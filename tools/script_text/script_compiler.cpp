@@ -159,6 +159,7 @@ class Compiler {
   ScriptWriter writer_;
   std::optional<Tempo> tempo_;
   std::vector<Pending> pending_;  // by start time, then in the order written
+  std::uint64_t rampRecords_ = 0;
   std::array<std::string, limits::kLayers> layerEffects_;  // the last effect line of each layer
 };
 
@@ -257,6 +258,13 @@ void Compiler::Ramp(std::int32_t start, LineTokens& tokens, int line) {
   }
   const std::int64_t span = std::int64_t{end} - start;
   const std::int64_t count = span / step + (span % step != 0 ? 1 : 0);  // steps to the end
+  // A ramp's records count against what a show may hold, before any is made.
+  rampRecords_ += static_cast<std::uint64_t>(count) + 1;
+  if (rampRecords_ > limits::kShowRecords) {
+    throw SyntaxError("this ramp brings the ramps' records to " + std::to_string(rampRecords_) +
+                      ", more than the " + std::to_string(limits::kShowRecords) +
+                      " a show may hold: give it a longer step");
+  }
   for (std::int64_t i = 0; i <= count; ++i) {
     const std::int64_t at = std::min<std::int64_t>(start + i * step, end);
     ParamWriter params;

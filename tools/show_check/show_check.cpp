@@ -126,6 +126,18 @@ class Walk {
   // none when its font cannot be had here.
   std::optional<std::int32_t> ScrollLength(const std::string& file, std::int32_t speed);
   void Released(std::int32_t slot);
+  // The bar of the effect that now takes a layer, and the end of the one it replaces.
+  void OpenSpan(std::int32_t layer, const std::string& name, std::optional<std::int32_t> end) {
+    openSpans_[static_cast<std::size_t>(layer)] = report_.spans.size();
+    report_.spans.push_back({layer, name, now_, end, where_, record_});
+  }
+  void EndSpan(std::int32_t layer) {
+    auto& open = openSpans_[static_cast<std::size_t>(layer)];
+    if (!open) return;
+    CheckSpan& span = report_.spans[*open];
+    if (!span.end || *span.end > now_) span.end = now_;
+    open.reset();
+  }
   // A Scene's clear colour shows only when the Scene selects its target first in a frame.
   void ClearColoursShadowed();
   void Finish();
@@ -140,6 +152,8 @@ class Walk {
   std::array<bool, kSlots> made_ = {true, false, false, false};
   std::array<bool, kSlots> autoClear_ = {true, false, false, false};
   std::vector<std::string> textureNames_;
+  std::array<std::optional<std::size_t>, limits::kLayers> openSpans_;
+  std::size_t record_ = 0;  // the number of the record walked now
   ShowBudget budget_;
   bool overBudget_ = false;
   std::vector<std::int32_t> textureNumbers_;
@@ -285,6 +299,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
   }
   Uses(target, name + " draws into");
   LayerState& state = layers_[static_cast<std::size_t>(layer)];
+  EndSpan(layer);
   if (!loads) {
     line += "; never runs, as the show does not load";
     return line;
@@ -294,6 +309,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
   if (!duration) {
     line += "; runs from " + Time(from) + " until its text has scrolled by";
     state.effect = std::move(installed);
+    OpenSpan(layer, name, std::nullopt);
     return line;
   }
   installed.end = static_cast<std::int32_t>(
@@ -312,6 +328,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
     return line;
   }
   line += "; runs " + Time(from) + " to " + Time(*installed.end);
+  OpenSpan(layer, name, installed.end);
   state.effect = std::move(installed);
   return line;
 }
@@ -397,6 +414,7 @@ std::string Walk::RampLine(std::span<const ListedRecord* const> ramp) const {
 void Walk::Record(const ListedRecord& record, std::size_t number,
                   std::span<const ListedRecord* const> ramp) {
   At("demo.script", record.offset, "record " + std::to_string(number));
+  record_ = number;
   if (!record.start || !record.type) {
     report_.records.push_back("(unreadable bytes at offset " + std::to_string(record.offset) + ")");
     Problem(false, "the bytes at offset " + std::to_string(record.offset) +
@@ -431,6 +449,11 @@ void Walk::Record(const ListedRecord& record, std::size_t number,
   const CommandKind* kind = FindCommandKind(type);
   const auto meanings = kind == nullptr ? std::span<const ParamMeaning>() : kind->params;
   const std::size_t unkept = record.paramCount - record.params.size();
+  if (type != ct::kCreateEffect && listed) {
+    const bool onLayer = !meanings.empty() && meanings[0].role == ParamRole::kLayer;
+    report_.ticks.push_back({now_, onLayer && LayerTable::Valid(integer(0)) ? integer(0) : -1,
+                             std::string(inRamp ? "ramp" : command), where_, number});
+  }
   if (inRamp) {
     if (listed) line += RampLine(ramp);
   } else if (type == ct::kCreateEffect) {
@@ -440,6 +463,7 @@ void Walk::Record(const ListedRecord& record, std::size_t number,
   }
   switch (type) {
     case ct::kPlayMusic:
+      if (params.size() > 1) report_.music = CheckMusic{now_, integer(0), params[1].param.text};
       if (const std::string problem =
               show_.MusicProblem(params.size() > 1 ? params[1].param.text : "");
           !problem.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "script/layer.h"
 #include "tools/show_check/show_content.h"
 
 // What the player will do with a show, told before any frame is drawn: every record of its
@@ -21,8 +22,38 @@ struct CheckProblem {
   std::string text;
 };
 
+// The time an effect holds its layer, from when its record runs until it ends or another
+// effect takes the layer; the preview's timeline draws it as a bar.
+struct CheckSpan {
+  std::int32_t layer = 0;
+  std::string name;
+  std::int32_t start = 0;
+  std::optional<std::int32_t> end;  // none while it has not ended by the show's last record
+  std::string where;                // "timeline.txt:4" or "record 3"
+  std::size_t record = 0;           // its number in the script, from 1
+};
+
+// A command other than an effect, at the time it runs: a tick on the preview's timeline.
+struct CheckTick {
+  std::int32_t time = 0;
+  std::int32_t layer = -1;  // the layer it acts on, or -1
+  std::string command;
+  std::string where;
+  std::size_t record = 0;
+};
+
+// The music the show plays: its file beside the archive, and the show time its start is at.
+struct CheckMusic {
+  std::int32_t start = 0;
+  std::int32_t offset = 0;
+  std::string file;
+};
+
 struct CheckReport {
   std::vector<std::string> records;  // one line per record, in script order
+  std::vector<CheckSpan> spans;
+  std::vector<CheckTick> ticks;
+  std::optional<CheckMusic> music;
   std::vector<CheckProblem> problems;
   // When the show ends: the last command has run and no layer is active. None when it never
   // does; atLeast when an effect's end is not known beforehand (a scrolling text).
