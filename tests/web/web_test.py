@@ -159,8 +159,8 @@ def main():
                         help="least share of pixels within 4/255 (default 0.9)")
     args = parser.parse_args()
     if chromium_command() is None:
-        print("skipped: chromium is not installed")
-        return 0
+        print("chromium is not installed (scripts/packages.txt names it)", file=sys.stderr)
+        return 1
     if not os.path.exists(os.path.join(args.page, "demo-player.wasm")):
         print(f"{args.page} holds no built page: run ./web.sh", file=sys.stderr)
         return 1
