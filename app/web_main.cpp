@@ -80,26 +80,45 @@ void TakePicture(std::int32_t at, UINT width, UINT height) {
   page::ShowEnded();
 }
 
-// The show as it plays, kept from frame to frame.
+// The show, kept from frame to frame: its load a frame at a time (the loading bar shows), then
+// its frames.
 struct Show {
   Timeline timeline;
+  std::optional<ShowLoad> load;
   SystemCounter counter;
   std::optional<Clock> clock;
   std::optional<FrameLoop> loop;
+
+  bool Pass() {
+    if (loop) return loop->Pass();
+    try {
+      if (load->Pass()) return true;
+    } catch (const LoadInterrupted&) {
+      return false;
+    }
+    const std::string failure = load->failure();
+    load.reset();
+    if (!failure.empty()) {
+      // Shut down first, so that the message is not hidden behind the full-screen canvas.
+      Display::Instance().Shutdown();
+      MessageBoxA(nullptr, failure.c_str(), "Error loading script", MB_SYSTEMMODAL | MB_ICONERROR);
+      return false;
+    }
+    // Without sound the show runs silent on the counter clock.
+    Music::Instance().Init();
+    clock.emplace(counter, Music::Instance());
+    clock->Start();
+    loop.emplace(timeline, *clock, Display::Instance(), RenderTargets::Instance(),
+                 LayerTable::Instance());
+    return true;
+  }
 };
 
 void Play(const ModeChoice& choice) {
-  Display& display = Display::Instance();
-  if (!display.Init(choice)) return page::ShowEnded();
+  if (!Display::Instance().Init(choice)) return page::ShowEnded();
   auto show = std::make_shared<Show>();
-  if (!Load(show->timeline)) return page::ShowEnded();
-  // Without sound the show runs silent on the counter clock.
-  Music::Instance().Init();
-  show->clock.emplace(show->counter, Music::Instance());
-  show->clock->Start();
-  show->loop.emplace(show->timeline, *show->clock, display, RenderTargets::Instance(),
-                     LayerTable::Instance());
-  page::RunEachFrame([show] { return show->loop->Pass(); },
+  show->load.emplace(show->timeline);
+  page::RunEachFrame([show] { return show->Pass(); },
                      [show] {
                        ShutDownShow();
                        page::ShowEnded();

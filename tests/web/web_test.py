@@ -140,7 +140,11 @@ def test_damaged(browser, args, scratch):
         return [f"demo-capture did not fail on the damaged archive: {native.stderr!r}"]
     server = Server(folder)
     try:
-        browser.open(f"{server.url}?at=0&size={args.size}")
+        # Played as a user would: the form, OK, then the load fails a few frames in.
+        browser.open(server.url)
+        browser.wait_for("document.body.dataset.state === 'dialog' && "
+                         "document.getElementById('mode').options.length")
+        browser.evaluate("document.getElementById('ok').click()", gesture=True)
         shown = browser.wait_for("Module.demoFailure && document.body.dataset.state === "
                                  "'failed' && document.getElementById('message').textContent")
     finally:
