@@ -99,14 +99,22 @@ def test_pictures(browser, server, args, scratch):
     return failures
 
 
-def test_dialog(browser, server):
-    """The form lists the modes, OK plays the show, Esc ends it in the page's end state."""
+def open_form(browser, server):
+    """The page's "Choose Mode" form, once filled: the number of modes it lists."""
     browser.open(server.url)
-    count = browser.wait_for("document.body.dataset.state === 'dialog' && "
-                             "document.getElementById('mode').options.length")
+    return browser.wait_for("document.body.dataset.state === 'dialog' && "
+                            "document.getElementById('mode').options.length")
+
+
+def test_dialog(browser, server):
+    """The form lists the modes, OK plays the show, Esc ends it in the page's end state, and the
+    next visit preselects the mode chosen (kept in local storage)."""
+    count = open_form(browser, server)
     adapter = browser.evaluate("document.getElementById('adapter').value")
     if not adapter:
         return ["the form lists no adapter"]
+    chosen = count - 1
+    browser.evaluate(f"document.getElementById('mode').selectedIndex = {chosen}")
     browser.evaluate("document.getElementById('ok').click()", gesture=True)
     browser.wait_for("Module.demoFrames > 30", timeout=120)
     if browser.evaluate("document.body.dataset.state") != "playing":
@@ -115,7 +123,12 @@ def test_dialog(browser, server):
         browser.send("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
                                                 "windowsVirtualKeyCode": 27})
     browser.wait_for("Module.demoEnded && document.body.dataset.state === 'ended'")
-    print(f"dialog: {count} modes on {adapter}; OK played the show, Esc ended it")
+    open_form(browser, server)
+    selected = browser.evaluate("document.getElementById('mode').selectedIndex")
+    if selected != chosen:
+        return [f"the next visit selects mode {selected}, not the {chosen} chosen before"]
+    print(f"dialog: {count} modes on {adapter}; OK played the show, Esc ended it; the next "
+          "visit selects the mode chosen")
     return []
 
 
@@ -141,9 +154,7 @@ def test_damaged(browser, args, scratch):
     server = Server(folder)
     try:
         # Played as a user would: the form, OK, then the load fails a few frames in.
-        browser.open(server.url)
-        browser.wait_for("document.body.dataset.state === 'dialog' && "
-                         "document.getElementById('mode').options.length")
+        open_form(browser, server)
         browser.evaluate("document.getElementById('ok').click()", gesture=True)
         shown = browser.wait_for("Module.demoFailure && document.body.dataset.state === "
                                  "'failed' && document.getElementById('message').textContent")
