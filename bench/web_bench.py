@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The player in headless Chromium against demo-capture, in one run: the download (module and
 script, gzip'd at level 9, as a server compresses them), the time from the page's start to its
-form and from OK to the first frame, and the frames per second of the bundled show played at
-640x480 for SECONDS of wall time, against demo-capture --no-write over the same show time at
-the same size. Chromium draws through SwiftShader, demo-capture through Mesa's llvmpipe; run
-under xvfb-run (demo-capture needs a display). Best of RUNS runs each."""
+form and from OK to the first frame of the show, the frames per second the page plays at
+(paced by the browser's 60 Hz frames), and the pictures per second of the show's first SECONDS
+drawn and read back at 640x480 by the page (?from=0&to=...) against demo-capture --no-write over
+the same span at the same size. Chromium draws through SwiftShader, demo-capture through Mesa's
+llvmpipe; run under xvfb-run (demo-capture needs a display). Best of RUNS runs each."""
 
 import argparse
 import gzip
@@ -38,6 +39,15 @@ def page_run(url, seconds):
         browser.close()
 
 
+def page_span(url, seconds):
+    browser = Browser()
+    try:
+        browser.open(f"{url}?from=0&to={int(seconds * 1000) - 20}&size=640x480")
+        return browser.wait_for("Module.demoFrameRate", timeout=600)
+    finally:
+        browser.close()
+
+
 def capture_fps(tool, show, seconds):
     """Frames per second of wall time of demo-capture --no-write over the show's first part."""
     frames = int(seconds * 50)
@@ -64,10 +74,11 @@ def main():
             data = f.read()
         sizes[name] = (len(data), len(gzip.compress(data, 9)))
     server = Server(args.page)
-    page, native = [], []
+    page, span, native = [], [], []
     try:
         for _ in range(args.runs):
             page.append(page_run(server.url, args.seconds))
+            span.append(page_span(server.url, args.seconds))
             native.append(capture_fps(args.capture, args.show, args.seconds))
     finally:
         server.close()
@@ -82,10 +93,11 @@ def main():
     print(f"| module and script, gzip'd | {total / 1024:.0f} KB |")
     print(f"| page start to the form (the show's files fetched, the module started) | "
           f"{form:.0f} ms |")
-    print(f"| OK to the first frame (the show loaded) | {first:.0f} ms |")
-    print(f"| frames per second in headless Chromium, 640x480 | {fps:.1f} |")
-    print(f"| frames per second of `demo-capture --no-write`, 640x480 | {capture:.1f} |")
-    print(f"| **Chromium / demo-capture** | **{fps / capture:.2f}** |")
+    print(f"| OK to the first frame of the show (loaded a frame at a time, its bar shown) | {first:.0f} ms |")
+    print(f"| frames per second the page plays at, 640x480 (the browser paces 60) | {fps:.1f} |")
+    print(f"| pictures per second drawn and read back by the page, 640x480 | {max(span):.1f} |")
+    print(f"| pictures per second of `demo-capture --no-write`, 640x480 | {capture:.1f} |")
+    print(f"| **page / demo-capture** | **{max(span) / capture:.2f}** |")
     return 0
 
 

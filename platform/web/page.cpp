@@ -17,7 +17,7 @@ struct FrameTask {
   std::function<void()> done;
 };
 
-// The page counts the frames, and notes when the first came, for its benchmark.
+// The page counts the show's frames, and notes when the first came, for its benchmark.
 // clang-format off
 EM_JS(void, CountFrame, (), {
   if (Module.demoFrames++ == 0) Module.demoFirstFrame = performance.now();
@@ -26,7 +26,6 @@ EM_JS(void, CountFrame, (), {
 
 void RunFrame(void* argument) {
   auto* task = static_cast<FrameTask*>(argument);
-  CountFrame();
   if (task->pass()) return;
   emscripten_cancel_main_loop();
   const std::unique_ptr<FrameTask> ended(task);
@@ -49,6 +48,10 @@ EM_JS(void, StoreFile, (const char* path), {
   } catch (e) {
   }
 });
+// clang-format on
+
+// clang-format off
+EM_JS(void, TakeFrameRate, (double rate), { Module.demoFrameRate = rate; });
 // clang-format on
 
 void AppendBytes(void* context, void* data, int size) {
@@ -112,6 +115,10 @@ void ShowPicture(const std::uint32_t* texels, UINT width, UINT height, UINT pitc
 }
 
 void ShowEnded() { TakeEnd(); }
+
+void FrameDrawn() { CountFrame(); }
+
+void ShowFrameRate(double framesPerSecond) { TakeFrameRate(framesPerSecond); }
 
 void KeepFile(const std::string& path) { StoreFile(path.c_str()); }
 
