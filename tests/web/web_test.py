@@ -66,12 +66,24 @@ def compare(native, web):
     return differing / total, within / total, largest
 
 
+def console_lines(browser):
+    """What the page has printed since the last call (the player's standard error included)."""
+    lines = [" ".join(str(a.get("value", "")) for a in event["params"]["args"])
+             for event in browser.events if event.get("method") == "Runtime.consoleAPICalled"]
+    browser.events.clear()
+    return lines
+
+
 def page_picture(browser, url):
     browser.open(url)
     value = browser.wait_for("Module.demoPicture || (Module.demoFailure && '!' + "
                              "Module.demoFailure)", timeout=120)
     if value.startswith("!"):
         raise AssertionError(f"{url}: the page failed: {value[1:]}")
+    # The browser's CRC-32 is its own (a table, not libdeflate): every entry must check.
+    complaints = [line for line in console_lines(browser) if "demo.dat" in line]
+    if complaints:
+        raise AssertionError(f"{url}: the player complained: {complaints}")
     return read_png(base64.b64decode(value))
 
 
