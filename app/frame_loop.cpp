@@ -1,5 +1,13 @@
 #include "app/frame_loop.h"
 
+void DrawShowFrame(Display& display, RenderTargets& targets, LayerTable& layers, std::int32_t t) {
+  IDirect3DDevice8* device = display.device();
+  targets.ArmClears();
+  device->BeginScene();
+  layers.Render(t);
+  device->EndScene();
+}
+
 bool FrameLoop::Handle(WindowEvent event) {
   switch (event) {
     case WindowEvent::Escape:
@@ -40,11 +48,8 @@ bool FrameLoop::Pass() {
     return true;
   }
 
-  targets_.ArmClears();
   const std::int32_t t = clock_.Now();
-  device->BeginScene();
-  layers_.Render(t);
-  device->EndScene();
+  DrawShowFrame(display_, targets_, layers_, t);
   if (onFrameDrawn) onFrameDrawn(t);
   device->Present(nullptr, nullptr, nullptr, nullptr);
   return true;

@@ -10,6 +10,10 @@
 #include "stage/render_targets.h"
 #include "stage/show_clock.h"
 
+// One frame of the show at time t, unpresented: the render targets' automatic clears armed,
+// then every active, visible layer from 7 down to 0.
+void DrawShowFrame(Display& display, RenderTargets& targets, LayerTable& layers, std::int32_t t);
+
 // The loop that plays the show, one pass at a time: the window's events, the end of the show,
 // the due commands, a lost device, and one frame drawn by the active, visible layers from 7
 // down to 0.

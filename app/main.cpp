@@ -8,7 +8,10 @@
 #include "app/frame_loop.h"
 #include "app/mode_dialog.h"
 #include "app/start_up.h"
+#include "platform/dialog/dialog_message_box.h"
 #include "platform/system/message_box.h"
+#include "platform/system/stop_signals.h"
+#include "project_version.h"
 #include "stage/clock.h"
 #include "stage/display.h"
 #include "stage/load_interrupted.h"
@@ -17,7 +20,6 @@
 
 namespace {
 
-constexpr std::string_view kVersion = "demo-player 1.0\n";
 constexpr std::string_view kUsage =
     "usage: demo-player\n"
     "Plays the show in demo.dat of the current folder, full screen in the display mode\n"
@@ -28,11 +30,11 @@ constexpr std::string_view kUsage =
     "To make a show, see demotool build, demotool check and demo-preview in the README.\n";
 
 // The text asked for by the first --help or --version, if any.
-std::string_view Answer(int argc, char** argv) {
+std::string Answer(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--help") return kUsage;
-    if (argument == "--version") return kVersion;
+    if (argument == "--help") return std::string(kUsage);
+    if (argument == "--version") return std::string("demo-player ") + kProjectVersion + "\n";
   }
   return {};
 }
@@ -40,10 +42,14 @@ std::string_view Answer(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::string_view answer = Answer(argc, argv); !answer.empty()) {
+  if (const std::string answer = Answer(argc, argv); !answer.empty()) {
     std::fwrite(answer.data(), 1, answer.size(), stdout);
     return 0;
   }
+  // Before anything starts: SIGINT, SIGTERM and SIGHUP end the player at every stage with
+  // status 0, as Esc does, and its boxes are the dialog's, which those signals close.
+  CatchStopSignals();
+  ShowMessageBoxesWith(ShowDialogMessageBox);
   Display& display = Display::Instance();
   // Without Direct3D the display has told the user already.
   if (!display.direct3d()) return 0;

@@ -9,6 +9,7 @@
 #include "archive/load_failure.h"
 #include "archive/scramble.h"
 #include "archive/unpack.h"
+#include "base/printable.h"
 
 namespace af = archive_format;
 
@@ -94,11 +95,8 @@ bool Archive::Load(std::string_view name, ByteBuffer& buffer) {
   if (!entry) return false;
   const Extracted extracted = Extract(*entry, buffer);
   if (!extracted.Intact(*entry) && warned_.emplace(name).second) {
-    std::string shown(name);
-    std::replace_if(
-        shown.begin(), shown.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
-    std::fprintf(stderr, "%s: %s: %s; loaded as it is\n", path_.c_str(), shown.c_str(),
-                 extracted.Damage(*entry).c_str());
+    std::fprintf(stderr, "%s: %s: %s; loaded as it is\n", Printable(path_).c_str(),
+                 Printable(name).c_str(), extracted.Damage(*entry).c_str());
   }
   return true;
 }
@@ -113,7 +111,7 @@ std::unique_ptr<Archive> Archive::Open(const std::string& path) {
 
 void Archive::ReadDirectory(const std::string& path) {
   std::uint8_t marker[af::kMarkerSize] = {};
-  file_.Read(marker, sizeof marker);
+  const bool wholeMarker = file_.Read(marker, sizeof marker) == sizeof marker;
   scrambled_ = marker[af::kMarkerTestOffset] != af::kPlainMarkerByte;
 
   // A file too short for a main header reads as an archive without entries.
@@ -122,13 +120,23 @@ void Archive::ReadDirectory(const std::string& path) {
   if ((main[af::field::kFlags] & af::kMainRejected) != 0) {
     throw LoadFailure("File " + path + " is corrupt");
   }
+  scan_.marker = wholeMarker && af::IsMarker(marker);
 
   std::uint64_t position = af::kMarkerSize + af::Read16(main + af::field::kHeaderSize);
   std::uint8_t header[af::kBlockFixedSize];
   std::string name;
   for (;;) {
-    Seek(static_cast<std::uint32_t>(position));
-    if (!ReadBytes(header, sizeof header)) break;
+    const auto start = static_cast<std::uint32_t>(position);
+    Seek(start);
+    // A header the file's end cuts ends the scan; the tools tell the user what it cost.
+    if (const std::uint32_t got = Read(header, sizeof header); got < sizeof header) {
+      if (got > 0) {
+        scan_.cutHeader = start;
+        scan_.cutEntryHeader =
+            got > af::field::kType && header[af::field::kType] == af::kFileBlockType;
+      }
+      break;
+    }
 
     const std::uint16_t headerSize = af::Read16(header + af::field::kHeaderSize);
     const std::uint32_t packedSize = af::Read32(header + af::field::kPackedSize);
@@ -143,17 +151,21 @@ void Archive::ReadDirectory(const std::string& path) {
     name.resize(af::Read16(header + af::field::kNameSize));
     if (!ReadBytes(reinterpret_cast<std::uint8_t*>(name.data()),
                    static_cast<std::uint32_t>(name.size()))) {
+      scan_.cutHeader = start;
+      scan_.cutEntryHeader = true;
       break;
     }
     // The last block with a given name wins.
-    directory_.insert_or_assign(name,
-                                ArchiveEntry{
-                                    .offset = static_cast<std::uint32_t>(next - packedSize),
-                                    .packedSize = packedSize,
-                                    .unpackedSize = af::Read32(header + af::field::kUnpackedSize),
-                                    .crc = af::Read32(header + af::field::kFileCrc),
-                                    .stored = header[af::field::kMethod] == af::kMethodStored,
-                                });
+    directory_.insert_or_assign(
+        name,
+        ArchiveEntry{
+            .offset = static_cast<std::uint32_t>(next - packedSize),
+            .packedSize = packedSize,
+            .unpackedSize = af::Read32(header + af::field::kUnpackedSize),
+            .crc = af::Read32(header + af::field::kFileCrc),
+            .stored = header[af::field::kMethod] == af::kMethodStored,
+            .unicodeName = (af::Read16(header + af::field::kFlags) & af::kFileUnicodeName) != 0,
+        });
   }
 }
 

@@ -20,6 +20,15 @@ struct ArchiveEntry {
   std::uint32_t unpackedSize = 0;  // bytes of the file after extraction
   std::uint32_t crc = 0;           // CRC-32 of the file, as the packer stored it
   bool stored = false;             // the data is the file itself
+  bool unicodeName = false;        // the name carries the Unicode flag (see EntryName)
+};
+
+// What the directory's scan met beyond what the player needs, for the tools to tell: whether the
+// file starts as an archive does, and where the file's end cut a block header short.
+struct DirectoryScan {
+  bool marker = false;  // the marker (plain or scrambled) and a whole main header
+  std::optional<std::uint32_t> cutHeader;  // offset of the block header the file's end cut
+  bool cutEntryHeader = false;             // that block was an entry, whose name is lost
 };
 
 // What extracting an entry gave: how many bytes and their CRC-32. An entry whose data ends
@@ -76,6 +85,7 @@ class Archive : public PackedInput {
 
   bool scrambled() const { return scrambled_; }
   const Directory& directory() const { return directory_; }
+  const DirectoryScan& scan() const { return scan_; }
 
  private:
   Archive() = default;
@@ -85,6 +95,7 @@ class Archive : public PackedInput {
   ReadOnlyFile file_;
   bool scrambled_ = false;
   Directory directory_;
+  DirectoryScan scan_;
   // The damaged entries Load has warned of.
   std::set<std::string, std::less<>> warned_;
 };

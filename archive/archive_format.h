@@ -12,6 +12,14 @@ inline constexpr int kMarkerSize = 7;
 inline constexpr int kMarkerTestOffset = 3;
 inline constexpr std::uint8_t kPlainMarkerByte = 0x21;
 
+// Whether the first kMarkerSize bytes are the marker, plain or with the scrambled test byte.
+inline bool IsMarker(const std::uint8_t* bytes) {
+  for (int i = 0; i < kMarkerSize; ++i) {
+    if (i != kMarkerTestOffset && bytes[i] != kMarker[i]) return false;
+  }
+  return true;
+}
+
 inline constexpr int kMainHeaderSize = 13;
 inline constexpr std::uint8_t kMainHeaderType = 0x73;
 // Low-byte main header flags the reader refuses: multi-volume, locked, solid.
@@ -31,6 +39,9 @@ inline constexpr std::uint16_t kFileSplitBefore = 0x01;
 inline constexpr std::uint16_t kFileSplitAfter = 0x02;
 inline constexpr std::uint16_t kFileEncrypted = 0x04;
 inline constexpr std::uint16_t kFileSkipped = kFileSplitBefore | kFileSplitAfter | kFileEncrypted;
+// The name holds, after a zero byte, the format's encoded Unicode form of it, or without a zero
+// byte is UTF-8.
+inline constexpr std::uint16_t kFileUnicodeName = 0x0200;
 
 inline constexpr std::uint8_t kMinVersion = 16;
 inline constexpr std::uint8_t kMaxVersion = 20;

@@ -6,9 +6,11 @@
 BitInput::BitInput(PackedInput& input, std::uint32_t packedSize)
     : input_(input),
       packedLeft_(packedSize),
-      buffer_(new std::uint8_t[kBlock + kPadding]()),
+      capacity_(std::min<std::uint32_t>(kBlock, packedSize)),
+      buffer_(new std::uint8_t[capacity_ + kPadding]),
       validEnd_(buffer_.get()),
       fastEnd_(buffer_.get() - 1) {
+  std::memset(validEnd_, 0, kPadding);
   cursor_.next = buffer_.get();
 }
 
@@ -25,7 +27,7 @@ void BitInput::ReadMore() {
       static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(validEnd_ - cursor_.next, 0));
   std::memmove(start, cursor_.next, kept);
   cursor_.next = start;
-  const std::uint32_t wanted = std::min<std::uint32_t>(kBlock - kept, packedLeft_);
+  const std::uint32_t wanted = std::min<std::uint32_t>(capacity_ - kept, packedLeft_);
   const std::uint32_t arrived = wanted == 0 ? 0 : input_.Read(start + kept, wanted);
   packedLeft_ -= arrived;
   if (arrived < wanted) cutShort_ = true;

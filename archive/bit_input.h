@@ -69,6 +69,9 @@ class BitInput {
 
   PackedInput& input_;
   std::uint32_t packedLeft_;
+  // kBlock, or the whole packed data when that is less: a small entry needs no more, and
+  // its buffer costs nothing to set up.
+  std::uint32_t capacity_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   BitCursor cursor_;
   std::uint8_t* validEnd_;

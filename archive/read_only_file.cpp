@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
@@ -27,17 +29,39 @@ bool ReadOnlyFile::Open(const std::string& path) {
 void ReadOnlyFile::Close() {
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
+  buffer_.clear();
 }
 
-std::uint32_t ReadOnlyFile::Read(std::uint8_t* destination, std::uint32_t count) {
+std::uint32_t ReadOnlyFile::ReadAt(std::uint64_t position, std::uint8_t* destination,
+                                   std::uint32_t count) const {
   std::uint32_t done = 0;
   while (done < count && descriptor_ >= 0) {
-    const ssize_t got = ::pread(descriptor_, destination + done, count - done,
-                                static_cast<off_t>(position_ + done));
+    const ssize_t got =
+        ::pread(descriptor_, destination + done, count - done, static_cast<off_t>(position + done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<std::uint32_t>(got);
   }
+  return done;
+}
+
+std::uint32_t ReadOnlyFile::Read(std::uint8_t* destination, std::uint32_t count) {
+  const bool inBuffer =
+      position_ >= bufferStart_ && position_ + count <= bufferStart_ + buffer_.size();
+  if (!inBuffer && count < kBufferBytes / 2 && descriptor_ >= 0) {
+    buffer_.resize(kBufferBytes);
+    bufferStart_ = position_;
+    buffer_.resize(ReadAt(position_, buffer_.data(), kBufferBytes));
+  }
+  std::uint32_t done = 0;
+  if (position_ >= bufferStart_ && position_ < bufferStart_ + buffer_.size()) {
+    const auto offset = static_cast<std::size_t>(position_ - bufferStart_);
+    done = static_cast<std::uint32_t>(std::min<std::size_t>(count, buffer_.size() - offset));
+    std::memcpy(destination, buffer_.data() + offset, done);
+  }
+  // A large read, or what lies past the end of the buffer (where the file ended when it was
+  // filled), is read straight.
+  if (done < count) done += ReadAt(position_ + done, destination + done, count - done);
   position_ += done;
   return done;
 }

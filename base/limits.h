@@ -35,4 +35,18 @@ inline constexpr std::uint64_t kLargestImageTexels = std::uint64_t{4096} * 4096;
 // size is damaged, whatever its header says.
 inline constexpr std::uint64_t kMostBytesPerPackedByte = 260 * 8;
 
+// What one show may hold, whatever its files claim (ShowBudget in script/show_budget.h): a
+// packed archive of a few MB unpacks to millions of records or a text of a gigabyte, each of
+// which costs memory and time to make. The limits lie far beyond any show made by hand (the
+// bundled one has some forty records and one text of a few hundred lines) and keep the player
+// within a few hundred MB whatever comes: an effect costs at most a few KB once made, a
+// scrolling text some 200 KB for its font, a line of text some fifty bytes beside its own, a
+// scene a small multiple of its file.
+inline constexpr std::uint64_t kShowRecords = 1'000'000;
+inline constexpr std::uint64_t kShowEffects = 100'000;
+// The files the effects load and keep (texts and scene files), all together.
+inline constexpr std::uint64_t kShowEffectFileBytes = 256 << 20;
+inline constexpr std::uint64_t kShowScrollingTexts = 256;
+inline constexpr std::uint64_t kShowScrollingTextLines = 1'000'000;
+
 }  // namespace limits

@@ -2,7 +2,7 @@
 # Packing figures: speed and ratio per level on a mixed sample and on each kind of data in it,
 # level 5 against the real packing tool and xz -9 on the three files of Rar2.rar, repeats in
 # sound and noise against xz, packed data against storing it, the default level against
-# gzip -6 on programs, and the large test
+# gzip -6 on programs, a folder of five kinds on one thread and on every core, and the large test
 # archive build/bench/large.dat (its files in build/bench/large/) packed at the default level,
 # for the extraction benchmark. Expects a built release tree (build/). PACK_FILTER limits the
 # first part to the pack_bench benchmarks it matches (a regular expression).
@@ -125,6 +125,40 @@ print(f"  total {total} bytes (real tool 60007, xz -9 {xz})")'
 else
   echo "  skipped: Rar2.rar or unar missing"
 fi
+
+echo "== every core: a 40 MB folder of five kinds, --threads 1 against --threads $(nproc) (wall)"
+# Text (eight files of 1 MB), source (8 MB of system headers), a program (8 MB of cmake), sound
+# (8 MB) and image rows (four files of 2 MB). Level 3 best of the runs, level 5 once (minutes).
+"$build/bench/pack_bench" --write-corpus "$work/corpus" 50
+mkdir -p "$work/forty"
+for i in 0 1 2 3 4 5 6 7; do cp "$work/corpus/text$i.bin" "$work/forty/text$i.txt"; done
+find /usr/include -name '*.h' -print0 | sort -z | xargs -0 cat 2>/dev/null | head -c 8000000 \
+  >"$work/forty/source.h" || true
+head -c 8000000 "$(readlink -f /usr/bin/cmake)" >"$work/forty/program.bin"
+cp "$work/corpus/music0.bin" "$work/forty/music.pcm"
+cp "$work/corpus"/image*.rgb "$work/forty/"
+python3 - "$runs" "$demotool" "$work" "$(nproc)" <<'PY'
+import os, subprocess, sys, time
+runs, demotool, work, cores = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
+folder = work + "/forty"
+size = sum(os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder))
+for level, tries in ((3, runs), (5, 1)):
+    best, archives = {}, {}
+    for _ in range(tries):
+        for threads in (1, cores):
+            out = f"{work}/forty-{level}-{threads}.dat"
+            start = time.monotonic()
+            subprocess.run([demotool, "pack", "-o", out, "--level", str(level), "--threads",
+                            str(threads), "--root", folder, folder], check=True,
+                           stdout=subprocess.DEVNULL)
+            took = time.monotonic() - start
+            best[threads] = min(best.get(threads, took), took)
+            archives[threads] = open(out, "rb").read()
+    same = "the same bytes" if archives[1] == archives[cores] else "DIFFERENT bytes"
+    print(f"  level {level}: {size} bytes, 1 thread {best[1]:.2f} s, {cores} threads "
+          f"{best[cores]:.2f} s: {best[1] / best[cores]:.1f}x, {len(archives[1])} bytes, {same}")
+PY
+echo "  load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== large test archive"
 rm -rf "$build/bench/large" "$build/bench/large.dat"

@@ -16,6 +16,8 @@ echo "# $(date -u +%Y-%m-%d), $(uname -m), $cores cores: $(grep -m1 'model name'
 # archives into build/bench/kinds) and the peak memory of a 100 MB entry, then the same
 # archives decoded in memory beside libdeflate on the same bytes.
 "$root/bench/extract_vs_unar.sh"
+# Many small entries: extract -d against tar -xf of the same tree.
+"$root/bench/extract_small.sh"
 echo "== decoder in memory (all packed entries of each archive) against libdeflate -6"
 archives=()
 [[ -d "$root/../shared/fixtures/rar" ]] && archives+=("$root/../shared/fixtures/rar/Rar2.rar")

@@ -1,5 +1,5 @@
 # Every folder of the engine is a static library of its own, linked in the order of the layers:
-# base (assertions and limits, headers only), platform, archive, stage, script, textures,
+# base (assertions, limits, the escaping of file text, the version), platform, archive, stage, script, textures,
 # effects, scene, then app (the program's shell).
 #
 # A library sees the headers of its own folder and of the layers it links, nothing else: its
@@ -74,12 +74,18 @@ function(demo_layer folder)
 endfunction()
 
 # What every layer may use, the platform included: the assertion macro, checked when
-# DEMO_ASSERTIONS is on (the debug and asan presets), and the limits of the formats and engine.
-add_library(demo_base INTERFACE)
+# DEMO_ASSERTIONS is on (the debug and asan presets), the limits of the formats and engine, the
+# one rule for printing text that comes from a file, and the project's version, written from
+# project() into a generated header.
+file(GLOB base_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/base/*.cpp)
+add_library(demo_base STATIC ${base_sources})
 demo_layer_headers(demo_base base)
 if(DEMO_ASSERTIONS)
-  target_compile_definitions(demo_base INTERFACE DEMO_ASSERTIONS=1)
+  target_compile_definitions(demo_base PUBLIC DEMO_ASSERTIONS=1)
 endif()
+configure_file(${CMAKE_SOURCE_DIR}/base/project_version.h.in
+  ${CMAKE_BINARY_DIR}/generated/project_version.h @ONLY)
+target_include_directories(demo_base PUBLIC ${CMAKE_BINARY_DIR}/generated)
 set_target_properties(demo_base PROPERTIES DEMO_SELF_REGISTERING FALSE)
 set_property(GLOBAL APPEND PROPERTY DEMO_LAYERS demo_base)
 

@@ -22,7 +22,6 @@ const RegisterEffect registration("Scroll", factory);
 constexpr std::int64_t kStripHeight = 512;
 constexpr std::size_t kStripCount = 3;
 constexpr float kRecycleDistance = 1.5f;  // strips behind pos by this much are reused
-constexpr std::int64_t kRunOut = 682;     // page pixels scrolled after the last line
 constexpr int kGridSize = 10;             // vertices along each side of a strip
 constexpr float kGridStep = 0.11111111f;
 
@@ -32,11 +31,7 @@ struct Vertex {
 constexpr DWORD kVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 Ref<ID3DXFont> MakeFont(IDirect3DDevice8* device) {
-  LOGFONT description;
-  description.lfHeight = 40;
-  description.lfWeight = FW_NORMAL;
-  description.lfCharSet = EASTEUROPE_CHARSET;
-  std::strcpy(description.lfFaceName, "Verdana");
+  const LOGFONT description = ScrollFontDescription();
   Ref<ID3DXFont> font;
   if (device == nullptr || FAILED(D3DXCreateFontIndirect(device, &description, font.Receive()))) {
     throw LoadFailure("Unable to create font");
@@ -73,10 +68,7 @@ Scroll::Scroll(const ParamList& params, const ShowServices& services)
 void Scroll::Layout(std::string_view text) {
   ScrollPage page = LayOutScrollText(*font_, text);
   lines_ = std::move(page.lines);
-  if (speed_ > 0) {
-    duration_ = static_cast<std::int32_t>(std::min<std::int64_t>(
-        (page.height + kRunOut) * 1000 / speed_, std::numeric_limits<std::int32_t>::max()));
-  }
+  duration_ = ScrollDuration(page.height, speed_);
 }
 
 bool Scroll::Render(std::int32_t elapsed) {

@@ -1,6 +1,8 @@
 #include "effects/scroll_layout.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -12,6 +14,22 @@ RECT Measure(ID3DXFont& font, std::string_view text, D3DCOLOR color) {
 }
 
 }  // namespace
+
+LOGFONT ScrollFontDescription() {
+  LOGFONT description;
+  description.lfHeight = 40;
+  description.lfWeight = FW_NORMAL;
+  description.lfCharSet = EASTEUROPE_CHARSET;
+  std::strcpy(description.lfFaceName, "Verdana");
+  return description;
+}
+
+std::int32_t ScrollDuration(std::int64_t pageHeight, std::int32_t speed) {
+  constexpr std::int64_t kRunOut = 682;  // page pixels scrolled after the last line
+  if (speed <= 0) return 0;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(
+      (pageHeight + kRunOut) * 1000 / speed, std::numeric_limits<std::int32_t>::max()));
+}
 
 ScrollPage LayOutScrollText(ID3DXFont& font, std::string_view text) {
   ScrollPage page;

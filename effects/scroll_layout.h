@@ -24,3 +24,9 @@ inline constexpr LONG kScrollPageWidth = 512;
 // Lines end at CR LF, LF or a lone CR. An empty line only takes room, as high as "X"; every
 // other line is measured with the font and centred, cut on both sides when wider than the page.
 ScrollPage LayOutScrollText(ID3DXFont& font, std::string_view text);
+
+// The font Scroll lays its page out in: 40-pixel Verdana, code page 1250.
+LOGFONT ScrollFontDescription();
+// How long a page of that height takes to scroll by at speed page pixels a second: until its
+// last line has left, 682 pixels after its end. 0 for a speed of 0 or less.
+std::int32_t ScrollDuration(std::int64_t pageHeight, std::int32_t speed);

@@ -1,4 +1,4 @@
-// Opens arbitrary bytes as an archive and extracts every entry.
+// Opens arbitrary bytes as an archive, decodes every entry's name and extracts every entry.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "archive/entry_name.h"
 #include "archive/load_failure.h"
 
 namespace {
@@ -21,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       const auto archive = Archive::Open("/proc/self/fd/" + std::to_string(descriptor));
       for (const auto& [name, entry] : archive->directory()) {
+        // The tools show every name as its owner wrote it.
+        (void)EntryName(name, entry.unicodeName);
         if (entry.unpackedSize > kLargestExtracted) continue;
         // Extract, not Load: the show's loading would warn of every damaged entry.
         ByteBuffer bytes;

@@ -119,3 +119,6 @@ class ID3DXFont : public RefCounted {
 };
 
 HRESULT D3DXCreateFontIndirect(IDirect3DDevice8* device, const LOGFONT* font, ID3DXFont** out);
+// Ours, not D3DX's: the same font without a device, for tools that lay text out without
+// drawing it. It measures (DT_CALCRECT) as the device's font does and draws nothing.
+HRESULT CreateMeasuringFont(const LOGFONT* font, ID3DXFont** out);

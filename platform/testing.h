@@ -24,6 +24,9 @@ void FailRenderTargetTextures(bool on);
 // no focus (hidden windows always have it), then D3DERR_DEVICENOTRESET until it is reset.
 void LoseDevice(IDirect3DDevice8* device);
 
+// How many frames the device has presented.
+int Presents(IDirect3DDevice8* device);
+
 // How many resources of D3DPOOL_DEFAULT made by the device are alive.
 int DefaultPoolResources(IDirect3DDevice8* device);
 

@@ -203,6 +203,7 @@ void SceneWorld::PlaceMesh(Record& record) {
   if (number >= 0 && number < static_cast<std::int32_t>(materials_.size())) {
     const MaterialRecord& materialRecord = materials_[static_cast<std::size_t>(number)];
     material.SetFrom(materialRecord);
+    textureNumbers_.push_back(materialRecord.textureNumber);
     if (textures_) material.SetTexture(textures_->FindByIndex(materialRecord.textureNumber));
   }
   std::unique_ptr<Mesh> mesh;

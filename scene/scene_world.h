@@ -55,6 +55,9 @@ class SceneWorld {
 
   std::int32_t duration() const { return duration_; }
   std::int32_t materialCount() const { return materialCount_; }
+  // The texture numbers the meshes' materials name, in the order the meshes came, for tools
+  // that hold them against a texture list.
+  const std::vector<std::int32_t>& textureNumbers() const { return textureNumbers_; }
   float frameRate() const { return frameRate_; }
   const std::vector<std::unique_ptr<Light>>& lights() const { return lights_; }
   const std::vector<std::unique_ptr<SceneObject>>& opaqueObjects() const { return opaque_; }
@@ -94,6 +97,7 @@ class SceneWorld {
   std::vector<std::unique_ptr<Light>> lights_;
   std::vector<MaterialRecord> materials_;  // only while loading
   std::int32_t materialCount_ = 0;
+  std::vector<std::int32_t> textureNumbers_;
   std::int32_t duration_ = 0;
   float frameRate_ = kSceneFrameRate;
 };

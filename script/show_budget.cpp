@@ -28,18 +28,18 @@ void ShowBudget::CheckScript(std::span<const std::uint8_t> script) {
     if (!record->body.empty() && record->body[0] == command_type::kCreateEffect) ++effects;
   }
   std::uint64_t counted = 0;
-  Charge(counted, records, kRecords, "demo.script", "records");
+  Charge(counted, records, limits::kShowRecords, "demo.script", "records");
   counted = 0;
-  Charge(counted, effects, kEffects, "demo.script", "effect records");
+  Charge(counted, effects, limits::kShowEffects, "demo.script", "effect records");
 }
 
 void ShowBudget::ChargeEffectFile(std::string_view file, std::uint64_t bytes) {
-  Charge(effectFileBytes_, bytes, kEffectFileBytes, file, "bytes of files for effects");
+  Charge(effectFileBytes_, bytes, limits::kShowEffectFileBytes, file, "bytes of files for effects");
 }
 
 void ShowBudget::ChargeText(std::string_view file, std::uint64_t lines) {
-  Charge(texts_, 1, kTexts, file, "scrolling texts");
-  Charge(textLines_, lines, kTextLines, file, "lines of scrolling text");
+  Charge(texts_, 1, limits::kShowScrollingTexts, file, "scrolling texts");
+  Charge(textLines_, lines, limits::kShowScrollingTextLines, file, "lines of scrolling text");
 }
 
 bool LoadEffectFile(const ShowServices& services, std::string_view name, ByteBuffer& buffer) {

@@ -7,6 +7,7 @@
 
 #include "archive/byte_buffer.h"
 #include "archive/load_failure.h"
+#include "base/limits.h"
 
 struct ShowServices;
 
@@ -23,21 +24,9 @@ class BudgetExceeded : public LoadFailure {
   std::string file_, reason_;
 };
 
-// What one show may hold, whatever its files claim: a packed archive of a few MB unpacks to
-// millions of records or to a text of a gigabyte, each of which costs memory and time to make.
-// The limits lie far beyond any show made by hand (the bundled one has some forty records and
-// one text of a few hundred lines) and keep the player within a few hundred MB whatever comes:
-// an effect costs at most a few KB once made, a scrolling text some 200 KB for its font, a
-// line of text some fifty bytes beside its own, a scene a small multiple of its file.
+// What one show may hold (the limits of base/limits.h), counted as its load goes.
 class ShowBudget {
  public:
-  static constexpr std::uint64_t kRecords = 1'000'000;
-  static constexpr std::uint64_t kEffects = 100'000;
-  // The files the effects load and keep (texts and scene files), all together.
-  static constexpr std::uint64_t kEffectFileBytes = 256 << 20;
-  static constexpr std::uint64_t kTexts = 256;
-  static constexpr std::uint64_t kTextLines = 1'000'000;
-
   // Counts the records of a script and those that make effects, before any is made.
   static void CheckScript(std::span<const std::uint8_t> script);
 

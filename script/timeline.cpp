@@ -55,6 +55,11 @@ void Timeline::Decode(std::span<const std::uint8_t> script, const CommandRegistr
   events.Now();
 }
 
+std::optional<std::int32_t> Timeline::NextStart() const {
+  if (Finished()) return std::nullopt;
+  return commands_[cursor_]->start;
+}
+
 void Timeline::RunDue(std::int32_t now) {
   while (cursor_ < commands_.size() && commands_[cursor_]->start <= now) {
     commands_[cursor_++]->Execute();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,8 @@ class Timeline {
   // comparison); stops at the first one that is not.
   void RunDue(std::int32_t now);
   bool Finished() const { return cursor_ == commands_.size(); }
+  // The start of the command at the cursor, the next to run; none once all have run.
+  std::optional<std::int32_t> NextStart() const;
 
  private:
   std::vector<std::unique_ptr<Command>> commands_;

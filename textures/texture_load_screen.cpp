@@ -1,19 +1,37 @@
 #include "textures/texture_load_screen.h"
 
+#include "platform/present_pacing.h"
+
+TextureLoadScreen::TextureLoadScreen(Display& display, RenderTargets& targets,
+                                     TextureLibrary& library, Archive& archive)
+    : display_(display),
+      bar_(display, targets),
+      loader_(display, archive, library),
+      period_(std::chrono::nanoseconds(1'000'000'000) / RetraceRate(display.device())) {
+  SetPresentWaitsForRetrace(display_.device(), false);
+}
+
+TextureLoadScreen::~TextureLoadScreen() { SetPresentWaitsForRetrace(display_.device(), true); }
+
 bool TextureLoadScreen::Pass() {
   if (finished_) return false;
-  if (!started_) {
-    started_ = true;
-  } else if (!loader_.Done()) {
-    loader_.Step();
-  } else {
+  if (started_) {
+    while (!loader_.Done()) {
+      loader_.Step();
+      if (std::chrono::steady_clock::now() >= nextFrame_) break;
+    }
+  }
+  if (started_ && loader_.Done()) {
     bar_.Finish();
     finished_ = true;
-    return false;
+    SetPresentWaitsForRetrace(display_.device(), true);
+  } else {
+    started_ = true;
+    bar_.Draw(loader_.Progress());
+    nextFrame_ = std::chrono::steady_clock::now() + period_;
   }
-  bar_.Draw(loader_.Progress());
   display_.ReadEventsWhileLoading();
-  return true;
+  return !finished_;
 }
 
 void LoadTextures(Display& display, RenderTargets& targets, TextureLibrary& library,

@@ -109,7 +109,7 @@ class GlyphFont final : public ID3DXFont {
   // glyphs that reach the shown part are copied, so memory and rasterising follow what shows:
   // at most the target's width by the cell's height, however long the line.
   void Draw(std::string_view line, const RECT& rect, D3DCOLOR color) {
-    if (cellHeight_ <= 0) return;
+    if (cellHeight_ <= 0 || !device_) return;
     const RECT reach = Reach(rect);
     const std::int64_t left = reach.left;
     const std::int64_t right =

@@ -3,6 +3,7 @@
 
 #include "platform/dialog/choose_mode_ui.h"
 #include "platform/dialog/mode_dialog_view.h"
+#include "platform/dialog/stop_response.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ class GtkModeDialog final : public ModeDialogView {
     handlers.initDialog();
     gtk_widget_show_all(GTK_WIDGET(dialog_));
     gtk_widget_grab_focus(GTK_WIDGET(gtk_builder_get_object(builder_, "ok")));
+    // A stop signal is the user's Cancel: the program ends without a word and stores nothing.
+    const StopResponse stop(dialog_, GTK_RESPONSE_CANCEL);
     for (;;) {
       const int response = gtk_dialog_run(dialog_);
       if (response != GTK_RESPONSE_OK) return kCancel;

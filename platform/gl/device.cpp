@@ -14,6 +14,7 @@
 #include "platform/gl/draw_trace.h"
 #include "platform/gl/formats.h"
 #include "platform/gl/gl_dialect.h"
+#include "platform/present_pacing.h"
 #include "platform/testing.h"
 
 namespace {
@@ -132,16 +133,34 @@ HRESULT GlDevice::MakeSwapChain(const D3DPRESENT_PARAMETERS& parameters) {
 
 void GlDevice::SetPresentInterval() {
   pacer_.reset();
-  const bool waits = parameters_.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+  const bool waits = waitsForRetrace_ &&
+                     parameters_.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
   const bool visible = window_->settings().mode != WindowMode::Hidden;
   // A real display's swap waits by itself; without one the wait is timed here.
   const bool driverWaits = waits && visible && !context_->software() && window_->SetSwapInterval(1);
   if (!waits || !driverWaits) window_->SetSwapInterval(0);
-  if (waits && !driverWaits) {
-    UINT rate = parameters_.FullScreen_RefreshRateInHz;
-    if (rate == 0) rate = window_->RefreshRate();
-    pacer_.emplace(rate);
-  }
+  if (waits && !driverWaits) pacer_.emplace(RefreshRate());
+}
+
+UINT GlDevice::RefreshRate() const {
+  UINT rate = parameters_.FullScreen_RefreshRateInHz;
+  if (rate == 0) rate = window_->RefreshRate();
+  return rate != 0 ? rate : 60;
+}
+
+void GlDevice::WaitForRetraces(bool on) {
+  if (waitsForRetrace_ == on) return;
+  waitsForRetrace_ = on;
+  SetPresentInterval();
+}
+
+void SetPresentWaitsForRetrace(IDirect3DDevice8* device, bool waits) {
+  if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->WaitForRetraces(waits);
+}
+
+UINT RetraceRate(IDirect3DDevice8* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl ? gl->RefreshRate() : 60;
 }
 
 void GlDevice::RestoreDefaultState() {
@@ -258,6 +277,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     glFinish();
   }
   if (pacer_) pacer_->WaitForRetrace();
+  ++presents_;
   if (auto* trace = DrawTrace::Active()) trace->FrameEnd();
   return D3D_OK;
 }
@@ -621,6 +641,11 @@ void platform_testing::FailRenderTargetTextures(bool on) { FailRenderTargets() =
 
 void platform_testing::LoseDevice(IDirect3DDevice8* device) {
   if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->Lose();
+}
+
+int platform_testing::Presents(IDirect3DDevice8* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl ? gl->presents() : 0;
 }
 
 int platform_testing::DefaultPoolResources(IDirect3DDevice8* device) {

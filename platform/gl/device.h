@@ -74,6 +74,12 @@ class GlDevice final : public IDirect3DDevice8 {
   const std::shared_ptr<GlContext>& context() const { return context_; }
   // Lost as a full-screen device is when its window loses the focus, windowed or not.
   void Lose() { cooperation_ = Cooperation::Lost; }
+  // Whether Present waits for the retrace as the presentation interval asks, or returns at once.
+  void WaitForRetraces(bool on);
+  // The refresh rate of the window's display mode, else 60 Hz.
+  UINT RefreshRate() const;
+  // Presents since the device was made, for tests.
+  int presents() const { return presents_; }
 
  private:
   enum class Cooperation { Operational, Lost, NotReset };
@@ -115,6 +121,8 @@ class GlDevice final : public IDirect3DDevice8 {
   Cooperation cooperation_ = Cooperation::Operational;
   bool inScene_ = false;
   std::optional<RetracePacer> pacer_;
+  bool waitsForRetrace_ = true;
+  int presents_ = 0;
 
   FixedFunctionProgram program_;
   PipelineState state_;

@@ -5,6 +5,7 @@
 #include "platform/gl/sdl_gl_context.h"
 #include "platform/gl/window_icon.h"
 #include "platform/sdl_video_driver.h"
+#include "platform/system/stop_signals.h"
 #include "platform/testing.h"
 
 namespace {
@@ -152,6 +153,8 @@ SdlWindow::~SdlWindow() {
 }
 
 std::optional<WindowEvent> SdlWindow::Poll() {
+  // A stop signal closes the window, as SDL's own handling of SIGINT and SIGTERM did.
+  if (StopRequested()) return WindowEvent::Close;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (auto translated = Translate(event)) return translated;
@@ -160,11 +163,14 @@ std::optional<WindowEvent> SdlWindow::Poll() {
 }
 
 WindowEvent SdlWindow::Wait() {
+  // In slices, so that a stop signal, which wakes no event queue, is seen within a tenth.
+  constexpr int kSliceMilliseconds = 100;
   SDL_Event event;
-  while (SDL_WaitEvent(&event)) {
+  while (!StopRequested()) {
+    if (!SDL_WaitEventTimeout(&event, kSliceMilliseconds)) continue;
     if (auto translated = Translate(event)) return *translated;
   }
-  return WindowEvent::Close;  // the event queue is gone: nothing more will come
+  return WindowEvent::Close;
 }
 
 void SdlWindow::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

@@ -4,7 +4,9 @@
 #include <string>
 
 // Tells when anything below a folder changes: a file written, made, removed or renamed, in the
-// folder or in any folder below it (folders made later included). Polled, never blocking.
+// folder or in any folder below it (folders made later included). The folder itself removed or
+// moved away is a change, and so is a folder of its name made again, which is then watched as
+// the first was. Polled, never blocking.
 class FolderWatch {
  public:
   virtual ~FolderWatch() = default;

@@ -12,6 +12,11 @@ bool& Shown() {
   return shown;
 }
 
+MessageBoxView& View() {
+  static MessageBoxView view = nullptr;
+  return view;
+}
+
 }  // namespace
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
@@ -25,13 +30,18 @@ int MessageBoxWithCause(HWND, const char* text, const std::string& cause, const 
   } else {
     std::fprintf(stderr, "%s: %s (%s)\n", caption, text, cause.c_str());
   }
+  if (!Shown()) return 1;
+  const bool error = (type & MB_ICONERROR) != 0;
+  if (View() != nullptr && View()(caption, text, error)) return 1;
   // SDL's screenless video drivers cannot show a box, and SDL crashes trying to when one of
   // them runs (as when no screen could be reached); the text then stays on standard error alone.
-  if (Shown() && !ScreenlessSdlVideoDriver()) {
-    const Uint32 kind = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  if (!ScreenlessSdlVideoDriver()) {
+    const Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     SDL_ShowSimpleMessageBox(kind, caption, text, nullptr);
   }
   return 1;  // IDOK
 }
 
 void ShowMessageBoxes(bool shown) { Shown() = shown; }
+
+void ShowMessageBoxesWith(MessageBoxView view) { View() = view; }

@@ -20,3 +20,9 @@ int MessageBoxWithCause(HWND owner, const char* text, const std::string& cause, 
 
 // Programs that run unattended (captures, tests) report on standard error alone.
 void ShowMessageBoxes(bool shown);
+
+// Shows a box with another toolkit than SDL's, false when it could not. SDL's box runs in a
+// process of its own that nothing ends but SIGKILL; the player hands in its dialog's toolkit,
+// whose box a stop signal closes (stop_signals.h).
+using MessageBoxView = bool (*)(const char* caption, const char* text, bool error);
+void ShowMessageBoxesWith(MessageBoxView view);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "archive/load_failure.h"
+#include "base/printable.h"
 #include "script/command_registry.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::unique_ptr<Command> CreateEffectFactory::Create(const ParamList& params,
   const std::string_view name = NameOf(params[kName]);
   const ParamList own(params.begin() + kOwnParams, params.end());
   auto effect = effects_.Create(name, own, params[kOrigin].integer, services);
-  if (!effect) throw LoadFailure("Unsupported effect \"" + std::string(name) + "\"");
+  if (!effect) throw LoadFailure("Unsupported effect \"" + Printable(name) + "\"");
   effect->target = params[kTarget].integer;
   return std::make_unique<CreateEffectCommand>(layers, params[kLayer].integer, std::move(effect));
 }

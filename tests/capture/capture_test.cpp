@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -159,6 +160,14 @@ int Loudness(const std::vector<std::int16_t>& sound, int milliseconds) {
   return loudest;
 }
 
+// Milliseconds into the sound of its first loud sample at or after a time; -1 when none is.
+double FirstSound(const std::vector<std::int16_t>& sound, int milliseconds) {
+  const auto from = sound.begin() + std::min<std::ptrdiff_t>(sound.size(), milliseconds * 441 / 10);
+  const auto loud =
+      std::find_if(from, sound.end(), [](std::int16_t sample) { return std::abs(sample) > 1000; });
+  return loud == sound.end() ? -1 : static_cast<double>(loud - sound.begin()) / 44.1;
+}
+
 // The colour 0xRRGGBB of the middle pixel of every picture of the video.
 std::vector<std::uint32_t> MiddlePixels(const std::string& file, int width, int height) {
   const ProcessResult decoded = RunProcess(
@@ -229,27 +238,55 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
     bool musicFile;          // whether their file is there
     std::vector<std::string> span;
     int pictures;
-    std::int32_t first;        // the show time of the first picture
-    int firstSound;            // milliseconds into the video
-    std::vector<int> heard;    // times into the video with sound
-    std::vector<int> silence;  // and without
+    std::function<std::int32_t(int)> shown;  // the show time of each picture
+    int firstSound;                          // milliseconds into the video
+    std::vector<int> heard;                  // times into the video with sound
+    std::vector<int> silence;                // and without
   };
   const Case cases[] = {
-      // Pictures at 0, 40, ..., 2 040 (where the fade ends), one more while the end is posted.
-      {"the whole show", kMusic, true, {}, 53, 0, 1200, {1250, 1650, 2000}, {1100}},
-      {"a span", kMusic, true, {"--from", "390", "--to", "1600"}, 31, 400, 800, {850}, {700}},
-      // The second command replaces the music at 1 600 and starts it at 1 700: silence between,
-      // then its first tone, then the silence after it.
+      // The music starts at 1 000 and the clock goes back to 700 with it; pictures up to 2 060,
+      // where the fade has ended and the end is posted.
+      {"the whole show",
+       kMusic,
+       true,
+       {},
+       60,
+       [](int i) { return i < 25 ? 40 * i : 40 * i - 300; },
+       1000,
+       {1050, 1550, 2000, 2300},
+       {900, 1300}},
+      {"a span",
+       kMusic,
+       true,
+       {"--from", "390", "--to", "1600"},
+       38,
+       [](int i) { return i < 15 ? 400 + 40 * i : 700 + 40 * (i - 15); },
+       600,
+       {650},
+       {500, 900}},
+      // The second command runs at 1 620 (1 920 into the video) and moves the clock on to 1 700:
+      // its file plays from its start there.
       {"music replaced",
        "1000 music 700 \"tone.wav\"\n1600 music 1700 \"tone.wav\"\n",
        true,
        {},
-       53,
+       58,
+       [](int i) { return i < 25   ? 40 * i
+                          : i < 48 ? 40 * i - 300
+                                   : 1700 + 40 * (i - 48); },
+       1000,
+       {1050, 1550, 1850, 1950, 2050},
+       {1300, 2150, 2250}},
+      // A file the player cannot play moves no time.
+      {"no music file",
+       kMusic,
+       false,
+       {"--to", "1000"},
+       26,
+       [](int i) { return 40 * i; },
        0,
-       1200,
-       {1250, 1550, 1750, 1850},
-       {1100, 1650, 2000}},
-      {"no music file", kMusic, false, {"--to", "1000"}, 26, 0, 0, {}, {}},
+       {},
+       {}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -269,8 +306,7 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
     const std::vector<std::uint32_t> colors = MiddlePixels(video, 160, 120);
     ASSERT_EQ(colors.size(), std::size_t(test.pictures));
     for (int i = 0; i < test.pictures; ++i) {
-      const auto expected = FadeShowColor(test.first + i * 40);
-      if (expected) {
+      if (const auto expected = FadeShowColor(test.shown(i))) {
         EXPECT_TRUE(Near(colors[i], *expected)) << "picture " << i << ": " << std::hex << colors[i];
       }
     }
@@ -285,12 +321,148 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
     // The sound ends with the pictures, within one AAC frame.
     EXPECT_NEAR(std::stod(streams["audio"]["duration"]), seconds, 1024 / 44100.0);
     const std::vector<std::int16_t> sound = Sound(video);
-    const auto loud = std::find_if(sound.begin(), sound.end(),
-                                   [](std::int16_t sample) { return std::abs(sample) > 1000; });
-    ASSERT_NE(loud, sound.end());
-    EXPECT_NEAR(static_cast<double>(loud - sound.begin()) / 44.1, test.firstSound, 10);
+    EXPECT_NEAR(FirstSound(sound, 0), test.firstSound, 10);
     for (const int time : test.heard) EXPECT_GT(Loudness(sound, time), 1000) << time;
     for (const int time : test.silence) EXPECT_LT(Loudness(sound, time), 100) << time;
+  }
+}
+
+// The first picture, from one, whose middle is mostly blue; -1 when none is.
+int FirstBluePicture(const std::vector<std::uint32_t>& colors, std::size_t from) {
+  for (std::size_t i = from; i < colors.size(); ++i) {
+    if ((colors[i] & 0xFF) > 0xC0 && (colors[i] >> 16) < 0x40) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The player's clock jumps when music starts at an offset other than the time it runs at: back
+// (the times before are shown again while the music's start plays) or ahead (the times between
+// are never shown). A 20 ms burst at 520 ms and at 2 520 ms into the music, and a picture that
+// turns blue at show time 3 520, land together where the viewer sees and hears them.
+TEST(CaptureVideo, ThePicturesAndSoundFollowTheClocksJumps) {
+  if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  struct Case {
+    const char* name;
+    const char* music;
+    std::vector<int> bursts;  // milliseconds into the video
+    int blue;                 // the picture that turns blue
+    double seconds;           // the video's length: to 80 ms past the show's end at 4 000
+  };
+  const Case cases[] = {
+      // 0 to 3 000, then 1 000 to 4 000 again: the music's start is heard at 3 000.
+      {"back", "3000 music 1000 \"burst.wav\"\n", {3520, 5520}, 138, 6.12},
+      // 0 to 1 000, then 3 000 to 4 000.
+      {"ahead", "1000 music 3000 \"burst.wav\"\n", {1520}, 38, 2.12},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TempDir folder;
+    // Commands run in file order: the music's first, at its own time.
+    WriteShow(folder, "0 effect \"Fade\" 0 1 0 0xFF0000 1 4000\n" + std::string(test.music) +
+                          "3520 effect \"Fade\" 3520 0 0 0x0000FF 1 480\n");
+    const ProcessResult made = RunProcess(
+        {"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+         "aevalsrc=if(between(t\\,0.52\\,0.54)+between(t\\,2.52\\,2.54)\\,0.5*sin(2*PI*440*t)"
+         "\\,0):s=44100:d=6:c=stereo",
+         "-c:a", "pcm_s16le", "-y", folder.path() + "/burst.wav"});
+    ASSERT_EQ(made.exitStatus, 0) << made.errors;
+    const std::string video = folder.path() + "/show.mp4";
+    const ProcessResult run = CaptureVideo(folder.path(), video);
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+
+    auto streams = Streams(video);
+    EXPECT_NEAR(std::stod(streams["video"]["duration"]), test.seconds, 0.001);
+    const std::vector<std::uint32_t> colors = MiddlePixels(video, 160, 120);
+    EXPECT_EQ(FirstBluePicture(colors, 0), test.blue);
+    const std::vector<std::int16_t> sound = Sound(video);
+    int from = 0;
+    for (const int burst : test.bursts) {
+      const double heard = FirstSound(sound, from);
+      EXPECT_NEAR(heard, burst, 2) << burst;
+      from = burst + 100;
+    }
+    // The last burst and the blue picture: within one picture.
+    EXPECT_NEAR(FirstSound(sound, test.bursts.back() - 100), test.blue * 40, 40);
+    EXPECT_LT(FirstSound(sound, from), 0);  // no burst more
+  }
+}
+
+// A WAV file of 16-bit samples with what its header claims, and the samples it holds.
+std::vector<std::uint8_t> Wav(std::uint16_t channels, std::uint32_t rate,
+                              const std::vector<std::int16_t>& samples) {
+  std::vector<std::uint8_t> bytes;
+  const auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  const auto tag = [&](std::string_view text) {
+    for (const char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
+  };
+  const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
+  const std::uint16_t align = static_cast<std::uint16_t>(std::max(1, channels * 2));
+  tag("RIFF");
+  put(36 + data, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(channels, 2);
+  put(rate, 4);
+  put(rate * align, 4);
+  put(align, 2);
+  put(16, 2);
+  tag("data");
+  put(data, 4);
+  for (const std::int16_t sample : samples) put(static_cast<std::uint16_t>(sample), 2);
+  return bytes;
+}
+
+// Music files the player plays nothing for leave the video silent there, named by the show's
+// own name for them; music that plays lasts as long as the pictures, whatever its file claims.
+TEST(CaptureVideo, OddMusicFilesPlayAsThePlayerPlaysThem) {
+  if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  // A loud square wave.
+  std::vector<std::int16_t> loud(2048);
+  for (std::size_t i = 0; i < loud.size(); ++i) loud[i] = i % 64 < 32 ? 20000 : -20000;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    bool plays;
+  };
+  std::vector<std::uint8_t> cut = Wav(2, 44100, loud);
+  cut.resize(30);
+  const Case cases[] = {
+      {"no channels", Wav(0, 44100, loud), false},
+      {"a rate of 0", Wav(2, 0, loud), false},
+      {"a rate of 2^31-1", Wav(2, 0x7FFFFFFF, loud), false},
+      {"a cut header", cut, false},
+      {"255 channels", Wav(255, 44100, loud), true},
+      // 2 048 s of sound in 4 KB.
+      {"4 KB at 1 Hz", Wav(1, 1, loud), true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TempDir folder;
+    WriteShow(folder, "0 music 0 \"odd.wav\"\n0 effect \"Fade\" 0 0 0 0xFF0000 1 2000\n");
+    folder.Write("odd.wav", test.file);
+    const std::string video = folder.path() + "/show.mp4";
+    const ProcessResult run = CaptureVideo(folder.path(), video);
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    // Never a temporary file or the folder the show is played from.
+    EXPECT_EQ(run.errors.find('/'), std::string::npos) << run.errors;
+    auto streams = Streams(video);
+    const double seconds = std::stod(streams["video"]["duration"]);
+    EXPECT_NEAR(seconds, 2.12, 0.001);
+    if (!test.plays) {
+      EXPECT_NE(run.errors.find("demo-capture: the music file odd.wav is not sound the player "
+                                "plays; the video is silent there\n"),
+                std::string::npos)
+          << run.errors;
+      EXPECT_EQ(streams.count("audio"), 0u);
+      continue;
+    }
+    EXPECT_EQ(run.errors.find("demo-capture"), std::string::npos) << run.errors;
+    ASSERT_EQ(streams.count("audio"), 1u);
+    EXPECT_NEAR(std::stod(streams["audio"]["duration"]), seconds, 1024 / 44100.0);
   }
 }
 
@@ -337,19 +509,40 @@ TEST(CaptureVideo, OpensNoSoundDevice) {
   EXPECT_FALSE(std::filesystem::exists(sound));
 }
 
-// A picture's path that is a link gets the picture at the link's target; the link stays.
-TEST(CaptureVideo, PicturesFollowLinks) {
+// Links planted in the pictures' folder are replaced by the pictures, never written through:
+// nothing outside the folder changes or appears, and what a link pointed at is kept.
+TEST(CaptureVideo, PlantedLinksAreReplaced) {
   const TempDir show;
   WriteShow(show, kFadeShow);
-  const TempDir out;
-  const std::string target = out.Write("kept.png", {1, 2, 3});
-  std::filesystem::create_symlink(target, out.path() + "/frame_0000100.png");
-  const ProcessResult run = RunProcess({BuiltProgram("demo-capture"), "--dir", show.path(),
-                                        "--size", "160x120", "--at", "100", "--out", out.path()});
-  ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  EXPECT_TRUE(std::filesystem::is_symlink(out.path() + "/frame_0000100.png"));
-  EXPECT_TRUE(Near(PngPixel(target, 80, 60), 0xFF0000));
-  EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"frame_0000100.png", "kept.png"}));
+  struct Case {
+    const char* name;
+    const char* target;  // of the link frame_0000100.png, from the pictures' folder
+  };
+  const Case cases[] = {
+      {"a file outside", "../victim.txt"}, {"nothing outside", "../created.png"},
+      {"an absolute path outside", ""},  // the victim, named absolutely
+      {"a file inside", "kept.png"},       {"a folder outside", ".."},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TempDir top;
+    const std::vector<std::uint8_t> victim = {1, 2, 3};
+    top.Write("victim.txt", victim);
+    const std::string out = top.path() + "/frames";
+    std::filesystem::create_directory(out);
+    const std::string kept = top.Write("frames/kept.png", victim);
+    const std::string link = out + "/frame_0000100.png";
+    std::filesystem::create_symlink(*test.target ? test.target : top.path() + "/victim.txt", link);
+    const ProcessResult run = RunProcess({BuiltProgram("demo-capture"), "--dir", show.path(),
+                                          "--size", "160x120", "--at", "100", "--out", out});
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(Near(PngPixel(link, 80, 60), 0xFF0000));
+    EXPECT_EQ(ReadWholeFile(top.path() + "/victim.txt"), victim);
+    EXPECT_EQ(ReadWholeFile(kept), victim);
+    EXPECT_EQ(Names(top.path()), (std::vector<std::string>{"frames", "victim.txt"}));
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"frame_0000100.png", "kept.png"}));
+  }
 }
 
 TEST(CaptureVideo, MistakesInTheCommandLine) {
@@ -360,14 +553,30 @@ TEST(CaptureVideo, MistakesInTheCommandLine) {
       {{}, "give --out or --video"},
       {{"--no-write", "--out", "frames"}, "--no-write takes neither --out nor --video"},
       {{"--out", "frames", "--from", "500", "--to", "100"}, "--from 500 is after --to 100"},
+      // Options are checked before what is required.
+      {{"--bogus"}, "unknown option '--bogus'"},
   };
   for (const auto& [arguments, expected] : cases) {
     std::vector<std::string> command = {BuiltProgram("demo-capture")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const ProcessResult run = RunProcess(command);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.errors.rfind("demo-capture: " + expected + "\n\nusage: ", 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors, "demo-capture: " + expected + "\nTry 'demo-capture --help'.\n");
   }
+}
+
+// A name from the show reaches the terminal escaped, never as the sequences it holds.
+TEST(CaptureVideo, AnEffectNameHoldingEscapesIsPrintedEscaped) {
+  const TempDir show;
+  WriteShow(show, "0 effect \"\\x1b]0;owned\\x07\\x1b[2JX\" 0 1 0\n");
+  const TempDir out;
+  const ProcessResult run = RunProcess(
+      {BuiltProgram("demo-capture"), "--dir", show.path(), "--size", "160x120", "--no-write"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.errors.find("Unsupported effect \"\\x1b]0;owned\\x07\\x1b[2JX\""),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find('\x1b'), std::string::npos);
 }
 
 TEST(CaptureVideo, WithoutFfmpegItSaysSo) {
@@ -392,8 +601,8 @@ TEST(CaptureVideo, AFailureLeavesNothingHalfWritten) {
     const char* expected;
   };
   const Case cases[] = {
-      {"no such folder", "missing/show.mp4", "No such file or directory"},
-      {"a file where a folder should be", "earlier.mp4/show.mp4", "Not a directory"},
+      {"no such folder", "missing/show.mp4", "no such file or directory"},
+      {"a file where a folder should be", "earlier.mp4/show.mp4", "not a directory"},
       {"a folder where the video should be", "folder", "it is a folder"},
       // ffmpeg itself fails: no format goes with this extension.
       {"ffmpeg fails", "earlier.nosuchformat", "ffmpeg failed (exit status 1)"},
@@ -418,6 +627,61 @@ TEST(CaptureVideo, AFailureLeavesNothingHalfWritten) {
   }
 }
 
+// A video that cannot be written whole fails, though Debian's ffmpeg ends well after a trailer
+// it could not write: on a full disk (a small file system of its own, where the test may mount
+// one) and past a file-size limit.
+TEST(CaptureVideo, AVideoThatDoesNotFitFails) {
+  if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  const TempDir show;
+  WriteShow(show, kFadeShow);
+  struct Case {
+    const char* name;
+    // Runs the capture with the limit on the folder of the video.
+    std::vector<std::string> (*wrap)(const std::string& folder);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a full disk",
+       [](const std::string& folder) -> std::vector<std::string> {
+         return {"unshare",
+                 "--user",
+                 "--map-root-user",
+                 "--mount",
+                 "sh",
+                 "-c",
+                 "mount -t tmpfs -o size=4k tmpfs \"$0\" && exec \"$@\"",
+                 folder};
+       },
+       "No space left on device"},
+      {"a file-size limit",
+       [](const std::string&) -> std::vector<std::string> {
+         return {"sh", "-c", "ulimit -f 4 && exec \"$@\"", "sh"};
+       },
+       "File too large"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TempDir out;
+    std::vector<std::string> wrap = test.wrap(out.path());
+    if (wrap[0] == "unshare") {
+      std::vector<std::string> probe = wrap;
+      probe.push_back("true");
+      if (!HaveProgram("unshare") || RunProcess(probe).exitStatus != 0) {
+        std::printf("skipped %s: this system lets the test mount no file system\n", test.name);
+        continue;
+      }
+    }
+    const std::string video = out.path() + "/show.mp4";
+    const ProcessResult run = CaptureVideo(show.path(), video, {"--to", "2000"}, wrap);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("Error writing trailer of " + video + ": " + test.expected + "; " +
+                              video + " was not written"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Names(out.path()), std::vector<std::string>{});
+  }
+}
+
 // The show's archive and its music are inputs: a video is not written over them.
 TEST(CaptureVideo, TheShowsOwnFilesAreNotReplaced) {
   if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
@@ -429,8 +693,7 @@ TEST(CaptureVideo, TheShowsOwnFilesAreNotReplaced) {
     const std::vector<std::uint8_t> before = ReadWholeFile(file);
     const ProcessResult run = CaptureVideo(show.path(), file, {"--to", "200"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.errors.find("cannot write " + file + ": it is one of the inputs"),
-              std::string::npos)
+    EXPECT_NE(run.errors.find(file + ": cannot write: it is one of the inputs"), std::string::npos)
         << run.errors;
     EXPECT_EQ(ReadWholeFile(file), before);
     EXPECT_EQ(Names(show.path()), (std::vector<std::string>{"demo.dat", "tone.wav"}));

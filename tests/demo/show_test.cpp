@@ -184,6 +184,57 @@ INSTANTIATE_TEST_SUITE_P(Times, ShowPicture, testing::ValuesIn(kTimes),
                            return "At" + std::to_string(info.param);
                          });
 
+// A seek gives the picture that playing from 0 gives: each time captured on its own with --at
+// is, pixel for pixel, the picture at that time of a capture from 0 at the same frame rate,
+// the hall's floor after the scrolling text and the state the wireframe leaves included.
+TEST(ShowSeek, AtGivesThePictureOfPlayingFromZero) {
+  const std::vector<std::int32_t> times = {5000,  12000, 20000, 27000, 33000,
+                                           39000, 45000, 52000, 60000, 66000};
+  const TempDir folder;
+  const auto capture = [&](const std::vector<std::int32_t>& at, const std::string& out) {
+    std::vector<std::string> command = {
+        BuiltProgram("demo-capture"), "--dir", kShow, "--size", "320x180", "--fps", "10", "--out",
+        folder.path() + out};
+    for (const std::int32_t time : at) {
+      command.push_back("--at");
+      command.push_back(std::to_string(time));
+    }
+    const ProcessResult run = RunProcess(command);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  };
+  std::vector<std::int32_t> played = {0};
+  played.insert(played.end(), times.begin(), times.end());
+  capture(played, "/played");
+  for (const std::int32_t time : times) {
+    const std::string out = "/at" + std::to_string(time);
+    capture({time}, out);
+    EXPECT_EQ(DifferingShare(Read(folder.path() + out + "/" + FrameName(time)),
+                             Read(folder.path() + "/played/" + FrameName(time)), 0),
+              0.0)
+        << time;
+  }
+}
+
+// The show folder holds all it needs, so a copy anywhere builds into the same entries: a start
+// for a new show.
+TEST(Show, FolderBuildsWhereverItIsCopied) {
+  const TempDir folder;
+  const std::string copy = folder.path() + "/myshow";
+  std::filesystem::copy(std::string(DEMO_BINARY_DIR) + "/demo/show-folder", copy,
+                        std::filesystem::copy_options::recursive);
+  const std::string built = folder.path() + "/out/demo.dat";
+  const ProcessResult build = RunProcess(
+      {BuiltProgram("demotool"), "build", copy, "-o", built, "--level", "5", "--scramble"});
+  ASSERT_EQ(build.exitStatus, 0) << build.errors;
+  EXPECT_TRUE(std::filesystem::exists(folder.path() + "/out/theme.ogg"));
+  // The listing after its first line, which names the file.
+  const auto entries = [](const std::string& archive) {
+    const std::string listing = RunProcess({BuiltProgram("demotool"), "list", archive}).output;
+    return listing.substr(std::min(listing.find('\n'), listing.size()));
+  };
+  EXPECT_EQ(entries(built), entries(kArchive));
+}
+
 // The player plays the whole show and ends by itself once its last effect has finished.
 TEST(Show, PlayerRunsItToTheEnd) {
   using namespace std::chrono_literals;

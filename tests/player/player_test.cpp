@@ -178,6 +178,9 @@ TEST_F(PlayerTest, LoadFailuresShowTheirText) {
       {"no archive", [] {}, "Cannot open file demo.dat"},
       {"unknown effect", [this] { WriteShow("0 effect \"Nope\" 0 1 0\n"); },
        "Unsupported effect \"Nope\""},
+      {"an effect name holding escapes",
+       [this] { WriteShow("0 effect \"\\x1b]0;owned\\x07\\x1b[2JX\" 0 1 0\n"); },
+       "Unsupported effect \"\\x1b]0;owned\\x07\\x1b[2JX\""},
       {"damaged scene file",
        [this] {
          WriteShow("0 effect \"Scene\" 0 1 0 \"broken.scene\" 0.0 0.5 0.0\n",

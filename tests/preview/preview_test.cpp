@@ -118,6 +118,27 @@ TEST_F(PreviewTest, ShowsFromFollowsEditsAndKeepsTheLastGoodShow) {
       << result.errors;
 }
 
+// A show folder removed and made again, as a checkout or an unpacking does: the preview says it
+// is gone, then builds the new one by itself, without R.
+TEST_F(PreviewTest, AFolderRemovedAndMadeAgainIsBuiltAgain) {
+  WriteShowText(show, "timeline.txt", kRedThenGreen);
+  RunningPreview preview(show, {"--from", "2500", "--paused", "--size", "320x180"}, snapshots);
+  EXPECT_EQ(preview.CentreBecomes(2500, 0x00FF00), 0x00FF00u);
+
+  fs::remove_all(show);
+  std::this_thread::sleep_for(1s);
+  WriteSmallShow(show);
+  WriteShowText(show, "timeline.txt",
+                "0     effect  \"Image\" 0 1 0 \"pictures/green.bmp\" 2000\n"
+                "2000  effect  \"Image\" 2000 1 0 \"pictures/red.bmp\" 2000\n");
+  EXPECT_EQ(preview.CentreBecomes(2500, 0xFF0000), 0xFF0000u);
+
+  const ProcessResult result = preview.Quit();
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_NE(result.errors.find("show: no such file or directory"), std::string::npos)
+      << result.errors;
+}
+
 // Problems are told where they are, warnings as well as errors, each once: on the overlay and,
 // as it shows them, on standard error.
 TEST_F(PreviewTest, NamesEachProblemByFileAndLineWithASuggestion) {

@@ -191,12 +191,15 @@ TEST(SceneDescriptionMistakes, NameTheFileAndThePlace) {
     std::string_view failure;  // after the description's path and ": "
   } cases[] = {
       {R"({"objects": [})", "line 1, column 14: syntax error while parsing value"},
+      // A number too large for a double: the library's exception gives no place.
+      {"1e400", "line 1, column 1: number overflow parsing '1e400'"},
+      {"{\"duration\":\n    1e400}", "line 2, column 5: number overflow parsing '1e400'"},
       {R"({"objects": [{"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]}},
                        {"type": "mesh", "mesh": {"shape": "box", "size": [1, 1, 1]}},
                        {"type": "mesh", "mesh": {"shape": "cone"}}]})",
        "objects[2].mesh: unknown shape 'cone' (box, sphere, torus, plane)"},
       {R"({"objects": [{"type": "mesh", "mesh": {"obj": "missing.obj"}}]})",
-       "objects[0].mesh.obj: cannot open DIR/missing.obj: No such file or directory"},
+       "objects[0].mesh.obj: DIR/missing.obj: no such file or directory"},
       {R"({"objects": [{"type": "mesh", "mesh": {"obj": "bad.obj"}}]})",
        "objects[0].mesh.obj: DIR/bad.obj:2: position index 2 out of range"},
       {R"({"objects": [{"type": "mesh", "mesh": {"obj": "empty.obj"}}]})",

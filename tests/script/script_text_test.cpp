@@ -10,6 +10,7 @@
 #include "tools/script_text/script_decompiler.h"
 #include "tools/script_text/script_listing.h"
 #include "tools/script_text/script_writer.h"
+#include "tools/script_text/tempo.h"
 #include "tools/script_text/text_syntax.h"
 
 namespace {
@@ -64,6 +65,50 @@ TEST(ScriptText, EveryCommandTypeSurvivesCompileDumpDecompileCompile) {
       << decompiled;
 }
 
+// Bars and beats on the tempo line's grid: bar 1 beat 1 at its offset, a beat every 60000 / BPM
+// ms, counted from 1, as start times and as parameters (an origin).
+TEST(ScriptText, BarsAndBeatsCompileToMilliseconds) {
+  const Bytes compiled = Compile(
+      "\xEF\xBB\xBFtempo 120 500\n"  // editors' byte order mark is skipped
+      "@17.3 effect \"Fade\" @17.3 0 0 0 1 1000\n"
+      "@1 show 1 0\n"
+      "tempo 90 0 3\n"
+      "@2.1+10 show 1 1\n");
+  EXPECT_EQ(DecompileScript(compiled, CommandRegistry::Instance()),
+            "0:33.500 effect \"Fade\" 33500 0 0 0 1 1000\n"
+            "0:00.500 show 1 0\n"
+            "0:02.010 show 1 1\n");
+  const Tempo tempo{120, 500, 4};
+  EXPECT_EQ(tempo.BarBeat(33500), "@17.3");
+  EXPECT_EQ(tempo.BarBeat(33620), "@17.3+120");
+  EXPECT_EQ(tempo.BarBeat(0), "@0.4");
+  EXPECT_EQ(tempo.NearestBeat(33760), 34000);
+}
+
+// A ramp is the param records the player reads, from FROM at START to TO at END every STEP ms,
+// a colour channel by channel; its records are merged in by time, so that it holds no line
+// below it back.
+TEST(ScriptText, ARampCompilesToParamRecordsMergedInByTime) {
+  const Bytes compiled = Compile(
+      "0    effect \"Scene\" 0 6 0 \"box.scene\" 0.0 0.5 0.0\n"
+      "1000 ramp   6 1 0xFF000000 0xFF0000FF 2000 400\n"
+      "1400 show   1 0\n"
+      "0    ramp   5 3 0 10 10 4\n");
+  EXPECT_EQ(DecompileScript(compiled, CommandRegistry::Instance()),
+            "0:00.000 effect \"Scene\" 0 6 0 \"box.scene\" 0.0 0.5 0.0\n"
+            "0:01.000 param 6 1 0xFF000000\n"
+            "0:01.400 param 6 1 0xFF000066\n"
+            "0:01.400 show 1 0\n"
+            // The second ramp comes below a later line: its records wait for it, and go in
+            // by time among the first's still due.
+            "0:00.000 param 5 3 0\n"
+            "0:00.004 param 5 3 4\n"
+            "0:00.008 param 5 3 8\n"
+            "0:00.010 param 5 3 10\n"
+            "0:01.800 param 6 1 0xFF0000CC\n"
+            "0:02.000 param 6 1 0xFF0000FF\n");
+}
+
 TEST(ScriptText, IntegersWithTheHighByteSetDecompileAsHex) {
   const Bytes compiled = Compile(
       "0 effect \"Fade\" 0 0 0 -16777216 1 3000\n"
@@ -106,6 +151,16 @@ TEST(ScriptText, MistakesNameTheFileAndLine) {
   const Case cases[] = {
       {"0 music\n\n1:0 show", "show.txt:3: '1:0' is not a start time"},
       {"0 fade 1", "show.txt:1: unknown command 'fade'"},
+      {"0 effekt \"Fade\"", "show.txt:1: unknown command 'effekt' (did you mean 'effect'?)"},
+      {"@1.1 show 1 0", "show.txt:1: '@1.1' is in bars and beats: put a tempo line above it"},
+      {"tempo 120\n@0.1 show 1 0", "show.txt:2: '@0.1' is not a time in bars and beats"},
+      {"tempo 120\n@2.5 show 1 0", "show.txt:2: '@2.5': a bar has 4 beats"},
+      {"tempo 0", "show.txt:1: a tempo is from 1 to 1000 beats per minute"},
+      {"0 ramp 1 2 0 1", "show.txt:1: a ramp is START ramp LAYER SETTING FROM TO END [STEP_MS]"},
+      {"9 ramp 1 2 0 1 8", "show.txt:1: a ramp ends before it starts"},
+      {"0 ramp 8 2 0 1 8", "show.txt:1: a ramp's layer is 0 to 7"},
+      {"0 effect \"Fade\" 0 2 0 0 0 100\n0 ramp 2 1 0 1 8",
+       "show.txt:2: Fade on layer 2 has no setting 1 to ramp"},
       {"0 256", "show.txt:1: unknown command '256'"},
       {"x music", "show.txt:1: 'x' is not a start time"},
       {"1:60.000 music", "show.txt:1: '1:60.000' is not a start time"},
@@ -166,7 +221,7 @@ TEST(ScriptListing, JsonShowsEveryRecordAsTheLoaderSeesIt) {
             "{\"records\": ["
             "{\"offset\": 0, \"length\": 18, \"accepted\": true, \"reason\": \"\", \"type\": 2, "
             "\"start\": -1, \"params\": ["
-            "{\"kind\": \"text\", \"text\": \"F\xc3\xa9\", \"integer\": 0, \"real\": 0.0, "
+            "{\"kind\": \"text\", \"text\": \"F\xef\xbf\xbd\", \"integer\": 0, \"real\": 0.0, "
             "\"cutOff\": false}, "
             "{\"kind\": \"integer\", \"text\": \"\", \"integer\": 3, \"real\": 3.0, "
             "\"cutOff\": false}, "

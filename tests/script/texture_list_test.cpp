@@ -60,7 +60,7 @@ TEST(TextureList, CompiledLinesReadBackFieldForField) {
   EXPECT_EQ(read.records[1].colorKey, 0x00FF00FFu);
   EXPECT_EQ(read.records[2].name, "jpg\\test.jpg");
   EXPECT_EQ(TextureListJson(ReadTextureList(Record(17, 2, "a\xff", 1, 2, 3))),
-            "{\"records\": [{\"offset\": 0, \"index\": 2, \"name\": \"a\xc3\xbf\", "
+            "{\"records\": [{\"offset\": 0, \"index\": 2, \"name\": \"a\xef\xbf\xbd\", "
             "\"blendMode\": 1, \"colorKey\": 2, \"alphaRef\": 3}]}\n");
 }
 

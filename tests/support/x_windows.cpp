@@ -22,16 +22,24 @@ std::string FindWindow(const std::string& title) {
   return info.output.substr(at + 11, info.output.find(' ', at + 11) - at - 11);
 }
 
-bool PressIn(const std::string& title, const std::string& key) {
+std::string WaitForWindow(const std::string& title) {
   using namespace std::chrono_literals;
   for (int attempt = 0; attempt < 300; ++attempt) {
-    const std::string window = FindWindow(title);
-    if (!window.empty()) {
-      RunProcess({"xdotool", "windowfocus", "--sync", window});
-      RunProcess({"xdotool", "key", key});
-      return true;
-    }
+    if (std::string window = FindWindow(title); !window.empty()) return window;
     std::this_thread::sleep_for(100ms);
   }
-  return false;
+  return {};
+}
+
+int WindowProcess(const std::string& window) {
+  const auto found = RunProcess({"xdotool", "getwindowpid", window});
+  return found.exitStatus == 0 ? std::atoi(found.output.c_str()) : -1;
+}
+
+bool PressIn(const std::string& title, const std::string& key) {
+  const std::string window = WaitForWindow(title);
+  if (window.empty()) return false;
+  RunProcess({"xdotool", "windowfocus", "--sync", window});
+  RunProcess({"xdotool", "key", key});
+  return true;
 }

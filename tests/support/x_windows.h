@@ -12,6 +12,12 @@ std::string WhyNoWindows();
 // The id of a visible window of this title, empty when there is none.
 std::string FindWindow(const std::string& title);
 
+// Waits up to half a minute for a visible window of this title; its id, empty when none came.
+std::string WaitForWindow(const std::string& title);
+
+// The process that owns a window, as it has told the window manager; -1 when it has not.
+int WindowProcess(const std::string& window);
+
 // Waits up to half a minute for the window, gives it the focus and presses the key; false when
 // the window never appeared.
 bool PressIn(const std::string& title, const std::string& key);

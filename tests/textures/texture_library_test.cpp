@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
+#include "platform/present_pacing.h"
+#include "platform/testing.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "textures/loading_bar.h"
@@ -129,6 +132,50 @@ TEST_F(TextureLibraryTest, WithoutAListNothingLoads) {
   LoadArchive("", {StoredFile("red.bmp", Bmp(1, 1, 0xFF0000))});
   EXPECT_EQ(library.FindByName("red.bmp"), nullptr);
   EXPECT_EQ(BackBufferPixel(32, 24), 0u);
+}
+
+// The loading bar is presented at most at the display's rate, and no present of the load waits
+// for a retrace: a thousand missing pictures take no thousand frames, and pictures that take
+// their time are shown at that rate. The show's own presents wait again after the load.
+TEST(TextureLoading, PresentsTheBarAtMostAtTheDisplaysRateWithoutWaiting) {
+  struct Case {
+    const char* name;
+    int pictures;
+    bool packed;
+  };
+  for (const Case c : {Case{"missing", 1000, false}, Case{"real", 300, true}}) {
+    SCOPED_TRACE(c.name);
+    const TempDir folder;
+    Display display;
+    ASSERT_TRUE(display.InitWindowed(64, 48, "loading"));
+    RenderTargets targets(display);
+    targets.Init(true);
+    TextureLibrary library;
+    std::string list;
+    for (int i = 0; i < c.pictures; ++i) list += "picture.bmp 0 0 0\n";
+    ArchiveWriter writer(false);
+    writer.Add(StoredFile("textures.script", CompileTextureList(list, "textures.txt")));
+    if (c.packed) writer.Add(StoredFile("picture.bmp", Bmp(256, 256, 0x336699)));
+    auto archive = Archive::Open(folder.Write("demo.dat", writer.Bytes()));
+    int waits = 0;
+    platform_testing::SetRetraceSleep([&waits](std::chrono::nanoseconds) { ++waits; });
+    IDirect3DDevice8* device = display.device();
+    const int before = platform_testing::Presents(device);
+    const auto start = std::chrono::steady_clock::now();
+    LoadTextures(display, targets, library, *archive);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const int presents = platform_testing::Presents(device) - before;
+    EXPECT_EQ(waits, 0);
+    // The bar at 0, one frame a retrace at most, and the black frame at the end.
+    EXPECT_GE(presents, 2);
+    EXPECT_LE(presents, 2 + took.count() * RetraceRate(device)) << took.count() << " s";
+    EXPECT_EQ(library.FindByName("picture.bmp") != nullptr, c.packed);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(waits, 1);
+    platform_testing::SetRetraceSleep({});
+    library.Shutdown();
+    targets.Shutdown();
+  }
 }
 
 TEST_F(TextureLibraryTest, LoadingBar) {

@@ -258,7 +258,7 @@ TEST(DemotoolOutputs, AFileSizeLimitLeavesNoPartialFile) {
         RunProcess({"sh", "-c", "ulimit -f 100 && exec \"$0\" \"$@\"", BuiltProgram("demotool"),
                     "pack", "--store", "-o", output, "--root", folder.path(), input});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.errors.find("demotool pack: cannot write " + output + ": File too large"),
+    EXPECT_NE(run.errors.find("demotool pack: " + output + ": cannot write: file too large"),
               std::string::npos)
         << run.errors;
     EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"keep.dat", "noise.bin"}));
@@ -326,7 +326,7 @@ TEST(DemotoolOutputs, WriteErrorsOnStandardOutputAreFailures) {
     SCOPED_TRACE(arguments.front() + " " + arguments.back());
     const ProcessResult run = DemotoolRedirected("> /dev/full", arguments);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.errors.find("write error: No space left on device"), std::string::npos)
+    EXPECT_NE(run.errors.find("write error: no space left on device"), std::string::npos)
         << run.errors;
   }
 }

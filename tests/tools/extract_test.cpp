@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/printable.h"
 #include "support/fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -50,7 +51,7 @@ TEST(DemotoolExtract, DamagedEntriesFailAndLeaveNoFileAsUnarSays) {
     const std::string out = folder.path() + "/" + c.what + ".jpg";
     auto result = Demotool({"extract", archive, "jpg\\test.jpg", "-o", out});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.errors.rfind(std::string("demotool: jpg\\test.jpg: ") + c.ours, 0), 0u)
+    EXPECT_EQ(result.errors.rfind(std::string("demotool extract: jpg\\test.jpg: ") + c.ours, 0), 0u)
         << result.errors;
     EXPECT_FALSE(fs::exists(out));
 
@@ -92,8 +93,13 @@ TEST(DemotoolExtract, EveryEntryBelowTheFolderAndNothingOutside) {
   fs::create_directories(folder.path() + "/elsewhere");
   fs::create_directory_symlink("../elsewhere", target + "/link");
 
+  // 32 001 levels of folders, far past the system's path limit.
+  std::string deep;
+  for (int i = 0; i < 32000; ++i) deep += "a/";
+  deep += "f";
+  const std::string longPart = "d/" + std::string(300, 'n');
   const struct {
-    const char* name;
+    std::string name;
     const char* lands;  // below the target, or nullptr when refused
     const char* refusal;
   } cases[] = {
@@ -107,25 +113,31 @@ TEST(DemotoolExtract, EveryEntryBelowTheFolderAndNothingOutside) {
       {"a/../../x.txt", nullptr, "refused: a .. part"},
       {"..\\x.txt", nullptr, "refused: a .. part"},
       {"dir/", nullptr, "refused: a folder's name"},
-      {"link/x.txt", nullptr, "cannot open "},
+      {"link/x.txt", nullptr, "/link: cannot open: "},
+      {"", nullptr, "refused: an empty name"},
+      {deep, nullptr, "refused: longer than the system's path limit"},
+      {longPart, nullptr, "refused: a part longer than the system's name limit"},
   };
   ArchiveWriter writer(false);
-  for (const auto& c : cases) writer.Add(StoredFile(c.name, std::string("in ") + c.name));
+  for (const auto& c : cases) writer.Add(StoredFile(c.name, "in " + c.name));
   const auto result =
       Demotool({"extract", folder.Write("names.dat", writer.Bytes()), "-d", target});
   EXPECT_EQ(result.exitStatus, 1);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(Printable(c.name).substr(0, 60));
     if (c.lands) {
       const auto bytes = ReadWholeFile(target + "/" + c.lands);
-      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("in ") + c.name);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "in " + c.name);
     } else {
-      EXPECT_TRUE(Contains(result.errors, std::string("demotool: ") + c.name + ": " + c.refusal))
+      EXPECT_TRUE(Contains(result.errors, "demotool extract: " + Printable(c.name) + ": ") &&
+                  Contains(result.errors, c.refusal))
           << result.errors;
     }
   }
   EXPECT_TRUE(fs::is_empty(folder.path() + "/elsewhere"));
   EXPECT_FALSE(fs::exists(folder.path() + "/x.txt"));
+  EXPECT_FALSE(fs::exists(target + "/a"));
+  EXPECT_FALSE(fs::exists(target + "/d"));
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "app/frame_loop.h"
 #include "app/show_seek.h"
 #include "app/start_up.h"
 #include "archive/archive.h"
+#include "base/printable.h"
 #include "platform/system/message_box.h"
 #include "platform/testing.h"
 #include "script/layer.h"
@@ -22,14 +24,15 @@
 #include "stage/music.h"
 #include "stage/render_targets.h"
 #include "tools/capture/back_buffer.h"
+#include "tools/capture/capture_plan.h"
 #include "tools/capture/child_process.h"
 #include "tools/capture/frame_writer.h"
 #include "tools/capture/interruption.h"
-#include "tools/capture/step_clock.h"
+#include "tools/capture/sound_track.h"
 #include "tools/capture/timeline_outline.h"
 #include "tools/capture/video_encoder.h"
+#include "tools/capture/video_plan.h"
 #include "tools/common/file_io.h"
-#include "tools/common/printable.h"
 #include "tools/common/progress_bar.h"
 #include "tools/show_build/show_build.h"
 
@@ -50,23 +53,44 @@ std::string Unreadable(const std::string& file) {
   return WhyNotRegular(status);
 }
 
-// The music as ffmpeg is to open it: paths made absolute from the show's folder. A file that
-// cannot be read is left out with a warning; the player plays nothing for it either.
-std::vector<MusicSpan> ReadableMusic(std::vector<MusicSpan> music) {
-  std::vector<MusicSpan> readable;
-  for (MusicSpan& span : music) {
+// Whether any of the music plays: each file the player plays nothing for is named, with a
+// warning, as the video is silent where it would be heard. The files are inputs, which the
+// video may not replace.
+bool AnyMusicPlays(const std::vector<MusicSpan>& music) {
+  bool plays = false;
+  for (const MusicSpan& span : music) {
+    const std::string shown = Printable(span.file);
     if (const std::string reason = Unreadable(span.file); !reason.empty()) {
       std::fprintf(stderr,
                    "demo-capture: cannot read the music file %s: %s; the video is silent "
                    "there\n",
-                   Printable(span.file).c_str(), reason.c_str());
+                   shown.c_str(), reason.c_str());
       continue;
     }
-    span.file = std::filesystem::absolute(span.file).string();
     CheckInput(span.file);
-    readable.push_back(std::move(span));
+    if (SoundTrack::Plays(span.file)) {
+      plays = true;
+    } else {
+      std::fprintf(stderr,
+                   "demo-capture: the music file %s is not sound the player plays; the video is "
+                   "silent there\n",
+                   shown.c_str());
+    }
   }
-  return readable;
+  return plays;
+}
+
+VideoPrograms FindVideoPrograms() {
+  VideoPrograms programs;
+  for (auto [name, path] :
+       {std::pair{"ffmpeg", &programs.ffmpeg}, {"ffprobe", &programs.ffprobe}}) {
+    const auto found = FindProgram(name);
+    if (!found) {
+      throw std::runtime_error(std::string(name) + " was not found; install it to capture video");
+    }
+    *path = *found;
+  }
+  return programs;
 }
 
 // Shuts the show down however the capture ends, a picture that cannot be written included:
@@ -119,18 +143,14 @@ int ReportTimesNeverReached(const std::set<std::int32_t>& asked,
 }  // namespace
 
 int RunCapture(const CaptureOptions& options) {
-  std::optional<std::string> ffmpeg;
-  if (!options.video.empty()) {
-    ffmpeg = FindProgram("ffmpeg");
-    if (!ffmpeg) throw std::runtime_error("ffmpeg was not found; install it to capture video");
-  }
+  std::optional<VideoPrograms> programs;
+  if (!options.video.empty()) programs = FindVideoPrograms();
   std::error_code error;
   // Both are named from the folder the tool started in.
   const auto absolute = [](const std::string& path) {
     return path.empty() ? path : std::filesystem::absolute(path).string();
   };
   const std::string out = absolute(options.out), video = absolute(options.video);
-  if (!out.empty()) std::filesystem::create_directories(out, error);
   // From the start, so that an interrupt during the start-up is noted as well (SDL would
   // otherwise take it for a request to quit and the capture would end as if complete).
   const Interruption interruption;
@@ -141,7 +161,7 @@ int RunCapture(const CaptureOptions& options) {
   if (IsShowFolder(options.folder)) built.emplace(options.folder);
   const std::string folder = built ? built->folder() : options.folder;
   std::filesystem::current_path(folder, error);
-  if (error) throw std::runtime_error("cannot enter " + folder + ": " + error.message());
+  if (error) throw std::runtime_error(folder + ": cannot enter: " + SystemReason(error.value()));
 
   // Unattended: messages go to standard error only. No sound device is opened: the clock steps
   // from picture to picture, a video takes its music from the files, and the show's music
@@ -160,31 +180,44 @@ int RunCapture(const CaptureOptions& options) {
   }
   const ShowShutDown shutDown;
 
-  CapturePlan plan(options.fps, options.at, options.from, options.to);
   const TimelineOutline outline = ReadOutline();
   // The show's files are inputs, which no output may replace.
   CheckInput("demo.dat");
+  SoundTrack track;
+  std::unique_ptr<CaptureSteps> plan;
   std::unique_ptr<FrameSink> sink;
-  if (ffmpeg) {
-    sink = std::make_unique<VideoEncoder>(*ffmpeg, video,
+  std::int32_t start = 0;
+  if (programs) {
+    const bool sound = AnyMusicPlays(outline.music);
+    auto steps =
+        std::make_unique<VideoPlan>(options.fps, options.from, options.to, outline.music, track);
+    start = steps->start();
+    plan = std::move(steps);
+    sink = std::make_unique<VideoEncoder>(*programs, video,
                                           VideoFormat{options.width, options.height, options.fps},
-                                          ReadableMusic(outline.music), plan.First());
-  } else if (options.discard) {
-    sink = std::make_unique<DiscardedFrames>();
+                                          sound ? &track : nullptr);
   } else {
-    sink = std::make_unique<PngFrameWriter>(out);
+    auto steps = std::make_unique<CapturePlan>(options.fps, options.at, options.from, options.to);
+    start = steps->First();
+    plan = std::move(steps);
+    if (options.discard) {
+      sink = std::make_unique<DiscardedFrames>();
+    } else {
+      sink = std::make_unique<PngFrameWriter>(out);
+    }
   }
 
-  SeekShow(timeline, Music::Instance(), plan.current());
-  StepClock clock(plan);
-  FrameLoop loop(timeline, clock, display, RenderTargets::Instance(), LayerTable::Instance());
+  const SeekDrawing drawing{display, RenderTargets::Instance(), LayerTable::Instance(),
+                            options.fps};
+  SeekShow(timeline, Music::Instance(), start, &drawing);
+  FrameLoop loop(timeline, *plan, display, RenderTargets::Instance(), LayerTable::Instance());
   // The show's end is known only when it comes; until then the bar counts to the last time
   // asked for or, failing that, to the time of the last command.
-  const std::int32_t last = plan.Last().value_or(outline.lastCommand);
+  const std::int32_t last = plan->Last().value_or(outline.lastCommand);
   ProgressBar progress(options.progress && last > 0);
   std::set<std::int32_t> written;
   loop.onFrameDrawn = [&](std::int32_t time) {
-    if (!plan.Writes(time)) return;
+    if (!plan->Writes(time)) return;
     // A frame after which nothing plays drew no effect: an asked time past the show's end.
     const bool ended = timeline.Finished() && !LayerTable::Instance().AnyActive();
     if (ended && time > 0 && options.at.contains(time)) return;
@@ -192,9 +225,9 @@ int RunCapture(const CaptureOptions& options) {
     written.insert(time);
   };
   try {
-    while (!Interruption::Requested() && !plan.Done() && loop.Pass()) {
-      progress.Show(static_cast<std::uint64_t>(plan.current()), static_cast<std::uint64_t>(last));
-      plan.Advance();
+    while (!Interruption::Requested() && !plan->Done() && loop.Pass()) {
+      progress.Show(static_cast<std::uint64_t>(plan->current()), static_cast<std::uint64_t>(last));
+      plan->Advance();
     }
     if (!Interruption::Requested()) {
       progress.Show(1, 1);

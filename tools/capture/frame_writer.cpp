@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -12,7 +14,7 @@
 namespace {
 
 // An SDL stream that appends what is written to a byte vector, so that a picture reaches its
-// file through WriteFileAtomically, whole or not at all.
+// file whole or not at all.
 SDL_RWops* AppendingTo(std::vector<std::uint8_t>& bytes) {
   SDL_RWops* stream = SDL_AllocRW();
   if (stream == nullptr) return nullptr;
@@ -48,7 +50,7 @@ std::string FrameFileName(std::int32_t time) {
 }
 
 void PngFrameWriter::Write(const FramePixels& pixels, std::int32_t time) {
-  const std::string path = folder_ + "/" + FrameFileName(time);
+  const std::string name = FrameFileName(time), path = folder_ + "/" + name;
   // The back buffer's alpha is not part of the picture.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<std::uint8_t*>(pixels.bits), static_cast<int>(pixels.width),
@@ -58,5 +60,9 @@ void PngFrameWriter::Write(const FramePixels& pixels, std::int32_t time) {
   const bool encoded = stream != nullptr && IMG_SavePNG_RW(surface, stream, 1) == 0;
   SDL_FreeSurface(surface);
   if (!encoded) throw std::runtime_error("cannot write " + path + ": " + SDL_GetError());
-  WriteFileAtomically(path, png);
+  FolderFile file(opened_.get(), name, path);
+  if (!WriteAll(file.descriptor(), png)) {
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  }
+  file.Commit();
 }

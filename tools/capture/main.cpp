@@ -61,6 +61,7 @@ CaptureOptions Parse(Arguments& arguments) {
   options.video = arguments.Option("--video").value_or("");
   options.discard = arguments.Flag("--no-write");
   options.trace = arguments.Option("--trace").value_or("");
+  arguments.Positionals({}, 0);
   if (options.discard) {
     if (!options.out.empty() || !options.video.empty()) {
       throw UsageError("--no-write takes neither --out nor --video");
@@ -75,7 +76,6 @@ CaptureOptions Parse(Arguments& arguments) {
       throw UsageError("a video needs an even width and height");
     }
   }
-  arguments.Positionals(0, 0);
   options.progress = ::isatty(STDERR_FILENO) != 0;
   return options;
 }

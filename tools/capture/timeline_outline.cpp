@@ -10,8 +10,6 @@ namespace {
 constexpr std::int32_t kPlayMusic = 1;
 }  // namespace
 
-std::int32_t MusicSpan::HeardFrom() const { return std::max(from, offset); }
-
 TimelineOutline ReadTimelineOutline(std::span<const std::uint8_t> script) {
   TimelineOutline outline;
   for (const ListedRecord& record : ListScript(script, CommandRegistry::Instance())) {
@@ -20,11 +18,8 @@ TimelineOutline ReadTimelineOutline(std::span<const std::uint8_t> script) {
     if (*record.type != kPlayMusic) continue;
     ParamList params;
     for (const StoredParam& stored : record.params) params.push_back(stored.param);
-    if (!outline.music.empty()) outline.music.back().until = outline.lastCommand;
-    outline.music.push_back({std::string(NameOf(ParamAt(params, 1))),
-                             ParamAt(params, 0).integer,
-                             outline.lastCommand,
-                             {}});
+    outline.music.push_back(
+        {std::string(NameOf(ParamAt(params, 1))), ParamAt(params, 0).integer, outline.lastCommand});
   }
   return outline;
 }

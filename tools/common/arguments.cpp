@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/printable.h"
+
 Arguments::Arguments(std::span<const std::string_view> arguments)
     : arguments_(arguments.begin(), arguments.end()) {}
 
@@ -38,20 +40,37 @@ std::optional<std::string> Arguments::Option(std::string_view name, std::string_
   return std::nullopt;
 }
 
-std::vector<std::string> Arguments::Positionals(std::size_t minimum, std::size_t maximum) {
+namespace {
+
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+}  // namespace
+
+void Arguments::CheckOptions() const {
+  for (const auto& argument : arguments_) {
+    if (argument == "--") return;
+    if (IsOption(argument)) throw UsageError("unknown option '" + Printable(argument) + "'");
+  }
+}
+
+std::vector<std::string> Arguments::Positionals(std::initializer_list<std::string_view> required,
+                                                std::size_t maximum) {
+  CheckOptions();
   std::vector<std::string> positionals;
   bool optionsEnded = false;
   for (const auto& argument : arguments_) {
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option " + argument);
     } else {
       positionals.push_back(argument);
     }
   }
-  if (positionals.size() < minimum) throw UsageError("missing arguments");
-  if (positionals.size() > maximum) throw UsageError("too many arguments");
+  if (positionals.size() < required.size()) {
+    throw UsageError("missing argument " + std::string(required.begin()[positionals.size()]));
+  }
+  if (positionals.size() > maximum) {
+    throw UsageError("too many arguments: '" + Printable(positionals[maximum]) + "' is one more");
+  }
   return positionals;
 }
 

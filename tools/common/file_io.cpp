@@ -14,8 +14,10 @@
 
 namespace {
 
+// "PATH: reason" when the file cannot be opened, "PATH: cannot read: reason" after.
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-  throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(error));
+  throw std::runtime_error(path + ": " + (what == "open" ? "" : "cannot " + what + ": ") +
+                           SystemReason(error));
 }
 
 class NotedInputs {
@@ -46,6 +48,22 @@ struct Descriptor {
 };
 
 }  // namespace
+
+std::string SystemReason(int error) {
+  std::string reason = std::strerror(error);
+  // The system's texts start as sentences; in a message they follow a colon.
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z' &&
+      !(reason.size() > 1 && reason[1] >= 'A' && reason[1] <= 'Z')) {
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  }
+  return reason;
+}
+
+void CheckFolder(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) Fail("open", path, errno);
+  if (!S_ISDIR(status.st_mode)) throw std::runtime_error(path + ": not a folder");
+}
 
 std::string WhyNotRegular(const struct stat& status) {
   if (S_ISREG(status.st_mode)) return {};

@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
+// The system's text for an errno value, as a message's reason: "no such file or directory".
+std::string SystemReason(int error);
+
+// Throws std::runtime_error "PATH: reason" unless path names a folder (following links).
+void CheckFolder(const std::string& path);
+
 // Reads a whole regular file and notes it as an input of this run (CheckInput). Folders, pipes,
 // devices and the like are refused, so that nothing is read without end. Throws
-// std::runtime_error naming the file ("PATH: is a folder").
+// std::runtime_error naming the file ("PATH: is a folder", "PATH: no such file or directory").
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
 // Checks that an input of this run, read by other means than ReadWholeFile (an archive), is a

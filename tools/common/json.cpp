@@ -1,24 +1,19 @@
 #include "tools/common/json.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
-std::string JsonLatin1(std::string_view bytes) {
-  std::string out = "\"";
+std::string JsonText(std::string_view bytes) {
+  return nlohmann::json(std::string(bytes))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string HexText(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
-    } else if (byte < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | byte >> 6);
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xF];
   }
-  return out + "\"";
+  return out;
 }

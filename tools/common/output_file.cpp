@@ -22,7 +22,7 @@ namespace {
 constexpr int kMaxLinks = 40;
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-  throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+  throw std::runtime_error(path + ": cannot write: " + SystemReason(error));
 }
 
 std::string FollowLinks(const std::string& path) {
@@ -115,10 +115,8 @@ OutputTarget OutputTarget::Find(const std::string& path) {
     return target;
   }
   target.status = status;
-  if (S_ISDIR(status.st_mode))
-    throw std::runtime_error("cannot write " + path + ": it is a folder");
-  if (IsInput(status))
-    throw std::runtime_error("cannot write " + path + ": it is one of the inputs");
+  if (S_ISDIR(status.st_mode)) throw std::runtime_error(path + ": cannot write: it is a folder");
+  if (IsInput(status)) throw std::runtime_error(path + ": cannot write: it is one of the inputs");
   // A file the user may not write is not replaced either, as a shell's > would not.
   if (::access(target.file.c_str(), W_OK) != 0) Fail(path, errno);
   target.kind = S_ISREG(status.st_mode) ? Kind::kFile : Kind::kStream;
@@ -199,7 +197,7 @@ void OutputFile::Commit() {
 void OutputFile::Fail(int error) {
   Discard();
   if (target_.kind == OutputTarget::Kind::kStandardOutput) {
-    throw std::runtime_error(std::string("write error: ") + std::strerror(error));
+    throw std::runtime_error("write error: " + SystemReason(error));
   }
   ::Fail(target_.path, error);
 }
@@ -222,6 +220,6 @@ int FinishStandardOutput(std::string_view tool, int status) {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
   std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(tool.size()), tool.data(),
-               std::strerror(errno != 0 ? errno : EIO));
+               SystemReason(errno != 0 ? errno : EIO).c_str());
   return 1;
 }

@@ -12,7 +12,7 @@ namespace {
 int RunBuild(Arguments& arguments) {
   const auto output = arguments.Option("--output", "-o");
   const PackOptions options = ReadPackOptions(arguments);
-  const auto folder = arguments.Positionals(1, 1);
+  const auto folder = arguments.Positionals({"SHOWDIR"});
   if (!output) throw UsageError("-o ARCHIVE is required");
 
   ProgressBar bar;

@@ -1,16 +1,27 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "base/printable.h"
+#include "tools/common/archive_input.h"
 #include "tools/demotool/tool_command.h"
+#include "tools/show_build/show_folder.h"
 #include "tools/show_check/show_check.h"
 
 namespace {
 
 int RunCheck(Arguments& arguments) {
-  const auto path = arguments.Positionals(1, 1);
+  const auto path = arguments.Positionals({"SHOWDIR|ARCHIVE"});
+  // An archive is refused here as list refuses it, with the system's reason, rather than with
+  // the player's texts.
+  if (!IsShowFolder(path[0])) {
+    std::error_code error;
+    OpenArchive(std::filesystem::is_directory(path[0], error) ? path[0] + "/demo.dat" : path[0]);
+  }
   const CheckReport report = CheckShow(*OpenShowContent(path[0]));
-  const std::string listing = CheckListingText(report);
-  const std::string problems = CheckProblemsText(path[0], report);
+  // Both quote the show's texts; every one of them passes the one escaping rule here too.
+  const std::string listing = PrintableMessage(CheckListingText(report));
+  const std::string problems = PrintableMessage(CheckProblemsText(path[0], report));
   std::fwrite(listing.data(), 1, listing.size(), stdout);
   std::fflush(stdout);
   std::fwrite(problems.data(), 1, problems.size(), stderr);

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "base/printable.h"
 #include "tools/common/file_io.h"
 #include "tools/common/output_file.h"
 #include "tools/common/progress_bar.h"
@@ -15,17 +17,38 @@ char Separator(const std::string& text) {
   throw UsageError("--name-sep must be / or \\");
 }
 
+// Names are stored as their bytes, without the format's Unicode form: the player matches them
+// byte for byte, but other readers of the archive take bytes beyond ASCII in a character set of
+// their own. One warning for the whole archive.
+void WarnOfUnsureNames(const std::vector<PackInput>& inputs) {
+  const auto unsure = [](const PackInput& input) {
+    return std::ranges::any_of(input.name, [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte < 0x20 || byte >= 0x7F;
+    });
+  };
+  const auto first = std::ranges::find_if(inputs, unsure);
+  if (first == inputs.end()) return;
+  const auto count = static_cast<std::size_t>(std::ranges::count_if(inputs, unsure));
+  std::fprintf(stderr,
+               "demotool pack: warning: %zu name%s bytes beyond printable ASCII (the first: %s); "
+               "the player finds them byte for byte, but other readers of the archive may show "
+               "them otherwise\n",
+               count, count == 1 ? " holds" : "s hold", Printable(first->name).c_str());
+}
+
 int RunPack(Arguments& arguments) {
   const auto output = arguments.Option("--output", "-o");
   PackOptions options = ReadPackOptions(arguments);
   options.store = arguments.Flag("--store");
   const std::string root = arguments.Option("--root").value_or(".");
   const char separator = Separator(arguments.Option("--name-sep").value_or("/"));
-  const auto paths = arguments.Positionals(1, static_cast<std::size_t>(-1));
+  const auto paths = arguments.Positionals({"PATH"}, Arguments::kAny);
   if (!output) throw UsageError("-o ARCHIVE is required");
 
   const std::vector<PackInput> inputs = CollectInputs(paths, root, separator);
   for (const PackInput& input : inputs) CheckInput(input.path);
+  WarnOfUnsureNames(inputs);
   // Opened before the work, so that an output that cannot be written is known at once.
   OutputFile file(*output);
   ProgressBar bar;

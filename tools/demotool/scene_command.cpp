@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/printable.h"
 #include "tools/common/file_io.h"
 #include "tools/common/json.h"
 #include "tools/demotool/tool_command.h"
@@ -27,9 +28,10 @@ int Dump(const std::string& path, bool json) {
     summary = SummariseScene(bytes);
   } catch (const std::exception& failure) {
     if (json) {
-      std::printf("{\"error\": %s}\n", JsonLatin1(failure.what()).c_str());
+      std::printf("{\"error\": %s}\n", JsonText(failure.what()).c_str());
     } else {
-      std::fprintf(stderr, "demotool scene: %s: %s\n", path.c_str(), failure.what());
+      std::fprintf(stderr, "demotool scene: %s: %s\n", Printable(path).c_str(),
+                   PrintableMessage(failure.what()).c_str());
     }
     return 1;
   }
@@ -46,7 +48,7 @@ int Build(const std::string& description, const std::string& output) {
 int RunScene(Arguments& arguments) {
   const bool json = arguments.Flag("--json");
   const auto output = arguments.Option("--output", "-o");
-  const auto positionals = arguments.Positionals(2, 2);
+  const auto positionals = arguments.Positionals({"ACTION", "FILE"});
   if (positionals[0] == "dump") {
     if (output) throw UsageError("dump prints to standard output; -o is for build");
     return Dump(positionals[1], json);

@@ -20,7 +20,7 @@ void WriteText(const std::string& path, const std::string& text) {
 int RunScript(Arguments& arguments) {
   const bool json = arguments.Flag("--json");
   const auto output = arguments.Option("--output", "-o");
-  const auto positionals = arguments.Positionals(2, 2);
+  const auto positionals = arguments.Positionals({"ACTION", "FILE"});
   const std::string& action = positionals[0];
   const std::string& path = positionals[1];
   if (json && action != "dump") throw UsageError("--json belongs to dump");
@@ -58,8 +58,8 @@ const RegisterToolCommand registration({
         "                     - is standard output\n"
         "  --json             dump prints {\"records\": [{\"offset\", \"length\", \"accepted\",\n"
         "                     \"reason\", \"type\", \"start\", \"params\": [{\"kind\", \"text\",\n"
-        "                     \"integer\", \"real\", \"cutOff\"}]}]}; texts map each byte to\n"
-        "                     the code point of the same value (Latin-1)\n",
+        "                     \"integer\", \"real\", \"cutOff\"}]}]}; texts are UTF-8, with\n"
+        "                     U+FFFD for each byte that is not\n",
     .run = RunScript,
 });
 

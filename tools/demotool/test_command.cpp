@@ -2,8 +2,9 @@
 #include <string>
 
 #include "archive/archive.h"
-#include "tools/common/file_io.h"
-#include "tools/common/printable.h"
+#include "archive/entry_name.h"
+#include "base/printable.h"
+#include "tools/common/archive_input.h"
 #include "tools/demotool/tool_command.h"
 
 namespace {
@@ -15,22 +16,25 @@ class DiscardingSink : public ByteSink {
 };
 
 int RunTest(Arguments& arguments) {
-  const auto positionals = arguments.Positionals(1, 1);
-  CheckInput(positionals[0]);
-  const auto archive = Archive::Open(positionals[0]);
+  const auto positionals = arguments.Positionals({"ARCHIVE"});
+  const auto archive = OpenArchive(positionals[0]);
   int damaged = 0;
-  for (const auto& [name, entry] : archive->directory()) {
+  for (const auto& [key, entry] : archive->directory()) {
     DiscardingSink sink;
     const Extracted extracted = archive->Extract(entry, sink);
     const std::string damage = extracted.Damage(entry);
-    std::printf("%s: %s\n", Printable(name).c_str(), damage.empty() ? "OK" : damage.c_str());
+    std::printf("%s: %s\n", Printable(EntryName(key, entry.unicodeName)).c_str(),
+                damage.empty() ? "OK" : damage.c_str());
     damaged += damage.empty() ? 0 : 1;
   }
+  const std::string shownPath = Printable(positionals[0]);
   if (damaged > 0) {
-    std::fprintf(stderr, "demotool: %s: %d of %zu entries damaged\n", positionals[0].c_str(),
+    std::fprintf(stderr, "demotool test: %s: %d of %zu entries damaged\n", shownPath.c_str(),
                  damaged, archive->directory().size());
   }
-  return damaged > 0 ? 1 : 0;
+  const std::string cut = CutShort(shownPath, *archive);
+  if (!cut.empty()) std::fprintf(stderr, "demotool test: %s\n", cut.c_str());
+  return damaged > 0 || !cut.empty() ? 1 : 0;
 }
 
 const RegisterToolCommand registration({

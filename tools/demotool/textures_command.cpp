@@ -11,7 +11,7 @@ namespace {
 int RunTextures(Arguments& arguments) {
   const bool json = arguments.Flag("--json");
   const auto output = arguments.Option("--output", "-o");
-  const auto positionals = arguments.Positionals(2, 2);
+  const auto positionals = arguments.Positionals({"ACTION", "FILE"});
   const std::string& action = positionals[0];
   const std::string& path = positionals[1];
   if (action == "compile") {
@@ -41,8 +41,8 @@ const RegisterToolCommand registration({
              "         the player's texture library reads them\n\n"
              "  -o, --output FILE  where compile writes; - is standard output\n"
              "  --json             dump prints {\"records\": [{\"offset\", \"index\", \"name\",\n"
-             "                     \"blendMode\", \"colorKey\", \"alphaRef\"}]}; names map each\n"
-             "                     byte to the code point of the same value (Latin-1)\n",
+             "                     \"blendMode\", \"colorKey\", \"alphaRef\"}]}; names are UTF-8,\n"
+             "                     with U+FFFD for each byte that is not\n",
     .run = RunTextures,
 });
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/printable.h"
 #include "tools/common/output_file.h"
+#include "tools/common/tool_main.h"
 #include "tools/demotool/command_table.h"
 
 namespace {
@@ -15,23 +17,6 @@ namespace {
 std::map<std::string_view, ToolCommand>& Commands() {
   static std::map<std::string_view, ToolCommand> commands;
   return commands;
-}
-
-int Run(const ToolCommand& command, Arguments& arguments) {
-  const std::string name(command.name);
-  try {
-    if (arguments.Flag("--help", "-h")) {
-      std::fwrite(command.usage.data(), 1, command.usage.size(), stdout);
-      return 0;
-    }
-    return command.run(arguments);
-  } catch (const UsageError& error) {
-    std::fprintf(stderr, "demotool %s: %s\n\n%.*s", name.c_str(), error.what(),
-                 static_cast<int>(command.usage.size()), command.usage.data());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "demotool %s: %s\n", name.c_str(), error.what());
-  }
-  return 1;
 }
 
 }  // namespace
@@ -58,16 +43,24 @@ int RunToolCommandLine(int argc, char** argv, int (*runElsewhere)(char** argv)) 
     PrintOverview(arguments.empty() ? stderr : stdout);
     return FinishStandardOutput("demotool", arguments.empty() ? 1 : 0);
   }
+  if (arguments[0] == "--version") {
+    std::fputs(VersionText("demotool").c_str(), stdout);
+    return FinishStandardOutput("demotool", 0);
+  }
   const ToolCommand* command = ToolCommands::Find(arguments[0]);
   if (command == nullptr && IsCommand(arguments[0]) && runElsewhere != nullptr) {
     return runElsewhere(argv);
   }
   if (command == nullptr) {
-    std::fprintf(stderr, "demotool: unknown command '%.*s'\n\n",
-                 static_cast<int>(arguments[0].size()), arguments[0].data());
-    PrintOverview(stderr);
+    const std::string word = Printable(arguments[0]);
+    const bool option = word.size() > 1 && word[0] == '-';
+    std::fputs(
+        UsageErrorText("demotool", (option ? "unknown option '" : "unknown command '") + word + "'")
+            .c_str(),
+        stderr);
     return 1;
   }
+  const std::string program = "demotool " + std::string(command->name);
   Arguments rest(std::span<const std::string_view>(arguments).subspan(1));
-  return FinishStandardOutput("demotool", Run(*command, rest));
+  return FinishStandardOutput("demotool", RunProgram(program, command->usage, rest, command->run));
 }

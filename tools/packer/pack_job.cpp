@@ -93,7 +93,9 @@ class Walk {
 void Walk::Visit(const fs::path& path, const std::string& shown) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (error || !fs::exists(status)) throw std::runtime_error("cannot find " + shown);
+  if (error || !fs::exists(status)) {
+    throw std::runtime_error(shown + ": " + SystemReason(error ? error.value() : ENOENT));
+  }
   if (fs::is_regular_file(status)) {
     inputs_.push_back(
         Described(shown, NameOf(path, root_, separator_, shown), separator_, status.permissions()));

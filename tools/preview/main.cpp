@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/common/file_io.h"
 #include "tools/common/tool_main.h"
 #include "tools/preview/preview.h"
 
@@ -40,11 +41,8 @@ PreviewOptions Parse(Arguments& arguments) {
   options.paused = arguments.Flag("--paused");
   options.fullScreen = arguments.Flag("--fullscreen");
   options.snapshots = arguments.Option("--snapshots").value_or(".");
-  options.folder = arguments.Positionals(1, 1)[0];
-  std::error_code error;
-  if (!std::filesystem::is_directory(options.folder, error)) {
-    throw std::runtime_error(options.folder + " is not a folder");
-  }
+  options.folder = arguments.Positionals({"SHOWDIR"})[0];
+  CheckFolder(options.folder);
   return options;
 }
 

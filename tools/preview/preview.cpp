@@ -13,6 +13,7 @@
 
 #include "app/show_seek.h"
 #include "base/limits.h"
+#include "base/printable.h"
 #include "platform/sound/sound_library.h"
 #include "tools/capture/back_buffer.h"
 #include "tools/capture/frame_writer.h"
@@ -98,7 +99,7 @@ bool Preview::Load(bool rebuild) {
     CheckSources();
     return true;
   } catch (const std::exception& failure) {
-    error_ = failure.what();
+    error_ = PrintableMessage(failure.what());
     std::fprintf(stderr, "demo-preview: %s\n", error_.c_str());
     // The player's load failures name no place; the check names the lines that cause them.
     CheckSources();
@@ -111,7 +112,7 @@ void Preview::CheckSources() {
   try {
     const std::string prefix = source_ + "/";
     for (const CheckProblem& problem : CheckShow(*OpenShowContent(source_)).problems) {
-      std::string line = ProblemLine(source_, problem);
+      std::string line = PrintableMessage(ProblemLine(source_, problem));
       // Places within the show folder read shorter without it.
       if (line.starts_with(prefix)) line.erase(0, prefix.size());
       if (std::find(problems.begin(), problems.end(), line) == problems.end()) {

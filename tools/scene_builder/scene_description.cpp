@@ -309,6 +309,51 @@ std::string ParseFailure(const nlohmann::json::parse_error& failure) {
   return at == std::string::npos ? text : text.substr(at + prefix.size());
 }
 
+// Finds where a text stops parsing, for the failures whose exception does not say (a number too
+// large for a double: "number overflow parsing '1e400'").
+class FailurePlace final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  // "line 3, column 5", or empty when the text parses.
+  static std::string Of(const std::vector<std::uint8_t>& text) {
+    FailurePlace place;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &place,
+                              nlohmann::json::input_format_t::json, true, true);
+    if (!place.failed_) return {};
+    // The parser stands at the end of the token it refused.
+    const std::size_t start =
+        std::min(place.end_ - std::min(place.end_, place.length_), text.size());
+    const auto before = text.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto lineStart = std::find(std::make_reverse_iterator(before), text.rend(), '\n').base();
+    return "line " + std::to_string(std::count(text.begin(), before, '\n') + 1) + ", column " +
+           std::to_string(before - lineStart + 1);
+  }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::json::exception&) override {
+    failed_ = true;
+    end_ = position;
+    length_ = token.size();
+    return false;
+  }
+
+ private:
+  bool failed_ = false;
+  std::size_t end_ = 0;
+  std::size_t length_ = 0;
+};
+
 }  // namespace
 
 SceneFileWriter ReadSceneDescription(const std::string& path) {
@@ -318,6 +363,13 @@ SceneFileWriter ReadSceneDescription(const std::string& path) {
     description = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
   } catch (const nlohmann::json::parse_error& failure) {
     throw std::runtime_error(path + ": " + ParseFailure(failure));
+  } catch (const nlohmann::json::out_of_range& failure) {
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'", without a place.
+    const std::string message = failure.what();
+    const auto bracket = message.find("] ");
+    const std::string what = bracket == std::string::npos ? message : message.substr(bracket + 2);
+    const std::string place = FailurePlace::Of(text);
+    throw std::runtime_error(path + ": " + (place.empty() ? "" : place + ": ") + what);
   }
   return SceneDescriptionReader(std::filesystem::path(path).parent_path())
       .Read(DescriptionValue(description, path));

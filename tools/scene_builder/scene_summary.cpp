@@ -1,5 +1,6 @@
 #include "tools/scene_builder/scene_summary.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "scene/flare.h"
@@ -60,6 +61,11 @@ SceneSummary SummariseScene(const std::vector<std::uint8_t>& bytes) {
   SceneSummary summary;
   summary.duration = world.duration();
   summary.materials = world.materialCount();
+  summary.textureNumbers = world.textureNumbers();
+  std::sort(summary.textureNumbers.begin(), summary.textureNumbers.end());
+  summary.textureNumbers.erase(
+      std::unique(summary.textureNumbers.begin(), summary.textureNumbers.end()),
+      summary.textureNumbers.end());
   for (const auto& light : world.lights()) {
     summary.lights.push_back({light->light().Type == D3DLIGHT_SPOT, light->link()});
   }

@@ -21,6 +21,7 @@ struct SceneSummary {
   };
   std::int32_t duration = 0;
   std::int32_t materials = 0;
+  std::vector<std::int32_t> textureNumbers;  // that the meshes' materials name, each once
   std::vector<Light> lights;
   std::vector<Object> opaque;
   std::vector<Object> blended;

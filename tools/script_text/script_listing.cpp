@@ -29,7 +29,7 @@ std::string Reason(RecordVerdict verdict, std::span<const std::uint8_t> body) {
 }
 
 ListedRecord ListRecord(std::span<const std::uint8_t> script, const ScriptRecord& record,
-                        const CommandRegistry& registry) {
+                        const CommandRegistry& registry, std::size_t kept) {
   ListedRecord listed;
   listed.offset = record.offset;
   listed.length = static_cast<std::uint32_t>(record.body.size());
@@ -41,7 +41,10 @@ ListedRecord ListRecord(std::span<const std::uint8_t> script, const ScriptRecord
     listed.type = sf::TypeOf(record.body);
     listed.start = sf::StartOf(record.body);
     ParamReader reader(sf::ParamAreaOf(record.body));
-    while (!reader.AtEnd()) listed.params.push_back(reader.Next());
+    for (; !reader.AtEnd(); ++listed.paramCount) {
+      StoredParam param = reader.Next();
+      if (listed.params.size() < kept) listed.params.push_back(std::move(param));
+    }
   }
   return listed;
 }
@@ -85,7 +88,7 @@ std::string JsonReal(float value) { return std::isfinite(value) ? FormatReal(val
 std::string JsonParam(const StoredParam& stored) {
   const Param& param = stored.param;
   return std::string("{\"kind\": \"") + KindName(stored.source) +
-         "\", \"text\": " + JsonLatin1(param.text) +
+         "\", \"text\": " + JsonText(param.text) +
          ", \"integer\": " + std::to_string(param.integer) + ", \"real\": " + JsonReal(param.real) +
          ", \"cutOff\": " + (stored.source == ParamSource::kCutOff ? "true" : "false") + "}";
 }
@@ -105,10 +108,11 @@ std::string Heading(const ListedRecord& record) {
 }  // namespace
 
 std::vector<ListedRecord> ListScript(std::span<const std::uint8_t> script,
-                                     const CommandRegistry& registry) {
+                                     const CommandRegistry& registry, std::size_t kept) {
   std::vector<ListedRecord> records;
   RecordWalk walk(script);
-  while (const auto record = walk.Next()) records.push_back(ListRecord(script, *record, registry));
+  while (const auto record = walk.Next())
+    records.push_back(ListRecord(script, *record, registry, kept));
   if (walk.position() < script.size()) records.push_back(ListTail(script, walk.position()));
   return records;
 }
@@ -121,7 +125,7 @@ std::string ScriptListingJson(const std::vector<ListedRecord>& records) {
     out += "{\"offset\": " + std::to_string(record.offset) +
            ", \"length\": " + OrNull(record.length) +
            ", \"accepted\": " + (record.accepted ? "true" : "false") +
-           ", \"reason\": " + JsonLatin1(record.reason) + ", \"type\": " + OrNull(record.type) +
+           ", \"reason\": " + JsonText(record.reason) + ", \"type\": " + OrNull(record.type) +
            ", \"start\": " + OrNull(record.start) + ", \"params\": [";
     for (std::size_t p = 0; p < record.params.size(); ++p) {
       out += (p == 0 ? "" : ", ") + JsonParam(record.params[p]);

@@ -20,12 +20,15 @@ struct ListedRecord {
   std::optional<std::int32_t> type;
   std::optional<std::int32_t> start;
   std::vector<StoredParam> params;  // decoded for every record with a start time
+  std::size_t paramCount = 0;       // in the record; params may keep fewer
 };
 
 // Walks a script exactly as the player's loader does and judges every record with the
-// registry's checks; effects are not created.
+// registry's checks; effects are not created. Each record keeps its first kept parameters, so
+// that a tool that names only those costs what a record's name does, not a few dozen bytes
+// for each of its millions of numbers.
 std::vector<ListedRecord> ListScript(std::span<const std::uint8_t> script,
-                                     const CommandRegistry& registry);
+                                     const CommandRegistry& registry, std::size_t kept = SIZE_MAX);
 
 // {"records": [{"offset", "length", "accepted", "reason", "type", "start", "params": [{"kind",
 // "text", "integer", "real", "cutOff"}]}]}

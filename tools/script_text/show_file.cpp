@@ -8,21 +8,9 @@
 
 namespace af = archive_format;
 
-namespace {
-
-bool StartsWithMarker(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < af::kMarkerSize) return false;
-  for (int i = 0; i < af::kMarkerSize; ++i) {
-    if (i != af::kMarkerTestOffset && bytes[i] != af::kMarker[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> LoadShowFile(const std::string& path, std::string_view name) {
   std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-  if (!StartsWithMarker(bytes)) return bytes;
+  if (bytes.size() < af::kMarkerSize || !af::IsMarker(bytes.data())) return bytes;
   if (!Archive::Open(path)->Load(name, bytes)) {
     throw std::runtime_error("no " + std::string(name) + " in the archive " + path);
   }

@@ -6,7 +6,8 @@
 #include <optional>
 #include <system_error>
 
-#include "tools/common/printable.h"
+#include "base/printable.h"
+#include "tools/common/json.h"
 
 namespace {
 
@@ -70,30 +71,34 @@ std::string QuotedText(std::string_view line, std::size_t& i) {
 
 }  // namespace
 
-std::vector<Token> Tokenize(std::string_view line) {
-  std::vector<Token> tokens;
-  std::size_t i = 0;
-  while (true) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size() || line[i] == '#') return tokens;
-    Token token;
-    const std::size_t start = i;
-    while (i < line.size() && !IsBlank(line[i]) && line[i] != '"' && line[i] != '#') ++i;
-    token.text = line.substr(start, i - start);
-    if (i < line.size() && line[i] == '"') {
-      token.quoted = true;
-      token.prefix = std::move(token.text);
-      token.text = QuotedText(line, i);
-      if (i < line.size() && !IsBlank(line[i]) && line[i] != '#') {
-        throw SyntaxError("a blank must follow a closing \"");
-      }
+bool LineTokens::AtEnd() {
+  while (position_ < line_.size() && IsBlank(line_[position_])) ++position_;
+  return position_ == line_.size() || line_[position_] == '#';
+}
+
+std::optional<Token> LineTokens::Next() {
+  if (AtEnd()) return std::nullopt;
+  const std::string_view line = line_;
+  std::size_t& i = position_;
+  Token token;
+  const std::size_t start = i;
+  while (i < line.size() && !IsBlank(line[i]) && line[i] != '"' && line[i] != '#') ++i;
+  token.text = line.substr(start, i - start);
+  if (i < line.size() && line[i] == '"') {
+    token.quoted = true;
+    token.prefix = std::move(token.text);
+    token.text = QuotedText(line, i);
+    if (i < line.size() && !IsBlank(line[i]) && line[i] != '#') {
+      throw SyntaxError("a blank must follow a closing \"");
     }
-    tokens.push_back(std::move(token));
   }
+  return token;
 }
 
 void ForEachLine(std::string_view source, const std::string& fileName,
-                 const std::function<void(std::span<const Token>, int line)>& handle) {
+                 const std::function<void(LineTokens& tokens, int line)>& handle) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (source.starts_with(kByteOrderMark)) source.remove_prefix(kByteOrderMark.size());
   int number = 0;
   while (!source.empty()) {
     const std::size_t end = std::min(source.find('\n'), source.size());
@@ -101,8 +106,8 @@ void ForEachLine(std::string_view source, const std::string& fileName,
     source.remove_prefix(std::min(end + 1, source.size()));
     ++number;
     try {
-      const auto tokens = Tokenize(line);
-      if (!tokens.empty()) handle(tokens, number);
+      LineTokens tokens(line);
+      if (!tokens.AtEnd()) handle(tokens, number);
     } catch (const SyntaxError& error) {
       throw std::runtime_error(fileName + ":" + std::to_string(number) + ": " + error.what());
     }
@@ -138,18 +143,18 @@ bool LooksReal(std::string_view word) {
   return !HasHexPrefix(word) && word.find_first_of(".eE") != std::string_view::npos;
 }
 
-std::vector<std::uint8_t> ParseHexBytes(std::span<const Token> tokens) {
+std::vector<std::uint8_t> ParseHexBytes(LineTokens& tokens) {
   std::vector<std::uint8_t> bytes;
-  for (const Token& token : tokens) {
-    const std::string_view digits = token.text;
-    bool valid = !token.quoted && digits.size() % 2 == 0;
+  while (const auto token = tokens.Next()) {
+    const std::string_view digits = token->text;
+    bool valid = !token->quoted && digits.size() % 2 == 0;
     for (std::size_t i = 0; valid && i < digits.size(); i += 2) {
       valid = HexValue(digits[i]) >= 0 && HexValue(digits[i + 1]) >= 0;
       if (valid)
         bytes.push_back(
             static_cast<std::uint8_t>(HexValue(digits[i]) << 4 | HexValue(digits[i + 1])));
     }
-    if (!valid) throw SyntaxError("'" + token.text + "' is not a run of hex digit pairs");
+    if (!valid) throw SyntaxError("'" + token->text + "' is not a run of hex digit pairs");
   }
   return bytes;
 }
@@ -164,11 +169,5 @@ std::string QuoteText(std::string_view bytes) {
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const std::uint8_t byte : bytes) {
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0xF];
-  }
-  return out;
+  return HexText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -23,12 +24,26 @@ struct Token {
   std::string prefix;  // of a quoted text: what stands right before its opening quote
 };
 
-std::vector<Token> Tokenize(std::string_view line);
+// The tokens of one line, read one at a time, so that a line of millions of words costs what
+// its compiled form does rather than a token object for each word.
+class LineTokens {
+ public:
+  explicit LineTokens(std::string_view line) : line_(line) {}
+  // The next token; none at the end of the line or at a comment.
+  std::optional<Token> Next();
+  // Whether a token is left.
+  bool AtEnd();
 
-// Calls handle with the tokens and the number (from 1) of every line that has any. Its
+ private:
+  std::string_view line_;
+  std::size_t position_ = 0;
+};
+
+// Calls handle with the tokens and the number (from 1) of every line that has any. A UTF-8
+// byte order mark at the start of the source is skipped, as editors write one. Its
 // SyntaxError, and the tokenizer's, come out as std::runtime_error "FILE:LINE: message".
 void ForEachLine(std::string_view source, const std::string& fileName,
-                 const std::function<void(std::span<const Token>, int line)>& handle);
+                 const std::function<void(LineTokens& tokens, int line)>& handle);
 
 // A signed 32-bit integer: decimal, or 0x with up to 8 hex digits for its bit pattern.
 std::int32_t ParseInteger(std::string_view word);
@@ -38,8 +53,8 @@ std::uint32_t ParseUnsigned(std::string_view word);
 float ParseReal(std::string_view word);
 // Whether a word has the form of a real rather than an integer: a decimal point or exponent.
 bool LooksReal(std::string_view word);
-// Hex digit pairs, the tokens read as one run of bytes.
-std::vector<std::uint8_t> ParseHexBytes(std::span<const Token> tokens);
+// Hex digit pairs, the rest of the line's tokens read as one run of bytes.
+std::vector<std::uint8_t> ParseHexBytes(LineTokens& tokens);
 
 // A text the tokenizer reads back as the same bytes.
 std::string QuoteText(std::string_view bytes);

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "base/printable.h"
 #include "script/script_format.h"
 #include "tools/common/json.h"
-#include "tools/common/printable.h"
 #include "tools/script_text/script_writer.h"
 #include "tools/script_text/text_syntax.h"
 
@@ -22,9 +22,14 @@ std::vector<std::uint8_t> CompileTextureList(std::string_view source, const std:
                                              SourceMap* lines) {
   std::vector<std::uint8_t> out;
   if (lines != nullptr) lines->file = fileName;
-  ForEachLine(source, fileName, [&out, lines](std::span<const Token> tokens, int line) {
+  ForEachLine(source, fileName, [&out, lines](LineTokens& words, int line) {
     if (lines != nullptr) lines->Mark(out.size(), line);
-    if (tokens.size() != 4 && tokens.size() != 5) {
+    std::vector<Token> tokens;
+    while (auto token = words.Next()) {
+      if (tokens.size() == 5) break;
+      tokens.push_back(std::move(*token));
+    }
+    if ((tokens.size() != 4 && tokens.size() != 5) || !words.AtEnd()) {
       throw SyntaxError("an image line is NAME [INDEX] BLEND COLORKEY ALPHAREF");
     }
     if (!tokens[0].prefix.empty()) throw SyntaxError("the name is a word or a quoted text");
@@ -54,8 +59,7 @@ std::string TextureListJson(const TextureList& list) {
   for (std::size_t i = 0; i < list.records.size(); ++i) {
     const TextureRecord& record = list.records[i];
     out += (i == 0 ? "{\"offset\": " : ", {\"offset\": ") + std::to_string(record.offset) +
-           ", \"index\": " + std::to_string(record.index) +
-           ", \"name\": " + JsonLatin1(record.name) +
+           ", \"index\": " + std::to_string(record.index) + ", \"name\": " + JsonText(record.name) +
            ", \"blendMode\": " + std::to_string(record.blendMode) +
            ", \"colorKey\": " + std::to_string(record.colorKey) +
            ", \"alphaRef\": " + std::to_string(record.alphaRef) + "}";

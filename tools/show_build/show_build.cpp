@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tools/common/file_io.h"
+#include "tools/common/folder_file.h"
 #include "tools/scene_builder/scene_description.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/texture_list_text.h"
@@ -14,21 +15,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> CompileText(const ShowFolderFile& file, SourceMap& lines,
-                                      std::vector<std::uint8_t> (*compile)(std::string_view,
-                                                                           const std::string&,
-                                                                           SourceMap*)) {
-  const auto text = ReadWholeFile(file.path);
-  return compile(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                 file.path, &lines);
-}
-
-std::vector<std::uint8_t> Compile(const ShowFolderFile& file, SourceMap& lines) {
+std::vector<std::uint8_t> Compile(const ShowFolderFile& file, SourceMap& lines,
+                                  std::optional<Tempo>& tempo) {
+  const auto text = [&file] {
+    const auto bytes = ReadWholeFile(file.path);
+    return std::string(bytes.begin(), bytes.end());
+  };
   switch (file.kind) {
     case ShowFileKind::kTimeline:
-      return CompileText(file, lines, CompileScript);
+      return CompileScript(text(), file.path, &lines, &tempo);
     case ShowFileKind::kTextureList:
-      return CompileText(file, lines, CompileTextureList);
+      return CompileTextureList(text(), file.path, &lines);
     case ShowFileKind::kSceneDescription:
       return ReadSceneDescription(file.path).Bytes();
     default:
@@ -37,6 +34,12 @@ std::vector<std::uint8_t> Compile(const ShowFolderFile& file, SourceMap& lines) 
 }
 
 // Where a music file of the show goes beside the archive.
+// The folder an output path lies in, as given.
+std::string OutputFolderOf(const std::string& output) {
+  const fs::path parent = fs::path(output).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
 fs::path MusicDestination(const std::string& output, const ShowFolderFile& music) {
   return fs::absolute(output).parent_path() / music.relative;
 }
@@ -82,7 +85,7 @@ CompiledShow CompileShow(const std::string& folder, const std::vector<std::strin
       case ShowFileKind::kTextureList:
       case ShowFileKind::kSceneDescription:
         show.compiled.push_back({file.entry, file.path, {}, {}});
-        show.compiled.back().bytes = Compile(file, show.compiled.back().lines);
+        show.compiled.back().bytes = Compile(file, show.compiled.back().lines, show.tempo);
         break;
       case ShowFileKind::kMusic:
         show.music.push_back(std::move(file));
@@ -135,9 +138,16 @@ void BuildShow(const std::string& folder, const std::string& output, const PackO
   const std::vector<std::uint8_t> archive = PackShow(show, options, report, progress);
   for (const ShowFolderFile& music : show.music) {
     const fs::path destination = MusicDestination(output, music);
-    if (fs::equivalent(destination, music.path, error)) continue;
-    fs::create_directories(destination.parent_path(), error);
-    WriteFileAtomically(destination.string(), ReadWholeFile(music.path));
+    // Music already in place (a build into the show folder) stays, links of the author's
+    // included; a link planted at its place is replaced, never written through.
+    const bool itself =
+        fs::absolute(music.path).lexically_normal() == destination.lexically_normal();
+    if (itself ||
+        (!fs::is_symlink(destination, error) && fs::equivalent(destination, music.path, error))) {
+      continue;
+    }
+    WriteBelowFolder(OutputFolderOf(output), SplitRelative(music.relative),
+                     ReadWholeFile(music.path));
   }
   fs::create_directories(outputFolder, error);
   WriteFileAtomically(output, archive);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/packer/pack_job.h"
 #include "tools/script_text/source_map.h"
+#include "tools/script_text/tempo.h"
 #include "tools/show_build/scratch_folder.h"
 #include "tools/show_build/show_folder.h"
 
@@ -22,6 +24,7 @@ struct CompiledShow {
   std::vector<CompiledEntry> compiled;
   std::vector<ShowFolderFile> packed;
   std::vector<ShowFolderFile> music;
+  std::optional<Tempo> tempo;  // of the timeline's tempo line
 
   // Every entry name of the archive, in byte order.
   std::vector<std::string> EntryNames() const;

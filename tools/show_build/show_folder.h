@@ -28,7 +28,11 @@ struct ShowFolderFile {
 ShowFileKind KindOfShowFile(std::string_view relative);
 
 // Every file of the folder in the byte order of their relative paths, with what becomes of
-// it. Files at or below a path of leftOut (the build's own outputs) are passed over. Throws
+// it. Files at or below a path of leftOut (the build's own outputs) are passed over. A link to
+// a folder is followed once (a folder reached again, or a link up the tree, is not walked
+// again), and a link that leads out of the folder is named on standard error with the number
+// of files that come through it: shared assets may live elsewhere, but the author learns what
+// the show takes from outside. Throws
 // std::runtime_error naming a path that cannot be read or is not a regular file, and naming
 // both files when two give the same entry.
 std::vector<ShowFolderFile> ScanShowFolder(const std::string& folder,
@@ -37,6 +41,9 @@ std::vector<ShowFolderFile> ScanShowFolder(const std::string& folder,
 // Whether a path names a show folder rather than a folder of a built show: a folder with a
 // timeline.txt.
 bool IsShowFolder(const std::string& path);
+
+// The parts of a relative path of a show folder, which joins them by '/'.
+std::vector<std::string> SplitRelative(std::string_view relative);
 
 // Whether path is folder or lies below it; both absolute and normal.
 bool IsWithinFolder(const std::filesystem::path& path, const std::filesystem::path& folder);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 
 #include "base/limits.h"
+#include "base/printable.h"
+#include "effects/scroll_layout.h"
+#include "platform/d3dx8.h"
 #include "script/command_registry.h"
 #include "script/effect_registry.h"
 #include "script/layer.h"
@@ -67,7 +71,10 @@ std::string Time(std::int32_t milliseconds) { return FormatStartTime(millisecond
 
 struct Installed {
   std::string name;
-  std::optional<std::int32_t> end;  // unknown for a scrolling text
+  std::optional<std::int32_t> end;  // unknown when its length cannot be told beforehand
+  std::int32_t target = 0;
+  std::int32_t clearColor = 0;  // a Scene's setting 1
+  bool clearReported = false;   // that its clear colour never shows
 };
 
 struct LayerState {
@@ -86,7 +93,7 @@ class Walk {
 
  private:
   void Problem(bool error, std::string text) {
-    report_.problems.push_back({error, where_, placed_, std::move(text)});
+    if (!quiet_) report_.problems.push_back({error, where_, placed_, std::move(text)});
   }
   // Problems found from now on concern the bytes at offset of entry: named by the line of the
   // source they come from when that is known, else as what.
@@ -104,9 +111,23 @@ class Walk {
   void ChargeText(const std::string& file);
   // Effects on shown layers that have ended by time t leave their layers.
   void EndEffectsBy(std::int32_t t);
-  void Record(const ListedRecord& record, std::size_t number);
+  // One record; ramp holds the records written by the same line of the source (a ramp's), which
+  // are listed as one line, at the first of them.
+  void Record(const ListedRecord& record, std::size_t number,
+              std::span<const ListedRecord* const> ramp);
+  std::string RampLine(std::span<const ListedRecord* const> ramp) const;
+  // A time as the listing shows it: with bar and beat when the show has a tempo.
+  std::string Stamp(std::int32_t milliseconds) const {
+    return Time(milliseconds) + (tempo_ ? " " + tempo_->BarBeat(milliseconds) : std::string());
+  }
   std::string Effect(std::span<const StoredParam> params);
   void Uses(std::int32_t slot, const std::string& who);
+  // How long the Scroll of that text file and speed runs, as the player lays out its page;
+  // none when its font cannot be had here.
+  std::optional<std::int32_t> ScrollLength(const std::string& file, std::int32_t speed);
+  void Released(std::int32_t slot);
+  // A Scene's clear colour shows only when the Scene selects its target first in a frame.
+  void ClearColoursShadowed();
   void Finish();
 
   const ShowContent& show_;
@@ -114,11 +135,17 @@ class Walk {
   std::int32_t now_ = 0;
   std::string where_ = "textures.script";  // what the problems found now concern
   bool placed_ = false;                    // where_ is a place in a source, "FILE:LINE"
+  bool quiet_ = false;  // for the records of a ramp after its first: its line said it all
   std::array<LayerState, 8> layers_;
   std::array<bool, kSlots> made_ = {true, false, false, false};
+  std::array<bool, kSlots> autoClear_ = {true, false, false, false};
   std::vector<std::string> textureNames_;
   ShowBudget budget_;
   bool overBudget_ = false;
+  std::vector<std::int32_t> textureNumbers_;
+  std::optional<Tempo> tempo_ = show_.BeatGrid();
+  Ref<ID3DXFont> scrollFont_;
+  bool scrollFontTried_ = false;
 };
 
 void Walk::OverBudget(const BudgetExceeded& failure, bool namesFile) {
@@ -155,6 +182,7 @@ void Walk::ReadTextures() {
   for (const TextureRecord& record : ReadTextureList(bytes).records) {
     At("textures.script", record.offset, "textures.script");
     textureNames_.push_back(record.name);
+    if (record.index >= 0) textureNumbers_.push_back(record.index);
     if (!show_.Has(record.name)) {
       Problem(false, "the texture list names " + QuoteText(record.name) +
                          ", which is not in the archive: its texture stays empty");
@@ -184,7 +212,7 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
   // The name, origin, layer and target.
   const auto common = FindCommandKind(ct::kCreateEffect)->params;
   const std::size_t own = std::min(params.size(), kEffectCommonParams);
-  std::string line = "effect " + (name.empty() ? std::string("(no name)") : name);
+  std::string line = "effect " + (name.empty() ? std::string("(no name)") : Printable(name));
   if (own > 1) line += " " + NamedParams(params.subspan(1, own - 1), common.subspan(1, own - 1));
   if (params.size() < kEffectCommonParams || !LayerTable::Valid(params[2].param.integer)) {
     Problem(false,
@@ -206,15 +234,28 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
   line += ", " + NamedParams(rest, kind->params);
   const auto at = [&](std::size_t i) { return i < rest.size() ? rest[i].param : Param{}; };
   std::optional<std::int32_t> duration;
+  bool loads = true;  // false: the show's load fails here, so the effect never runs
   if (name == "Scene") {
     std::vector<std::uint8_t> bytes;
     const std::string file(NameOf(at(0)));
+    loads = false;
     if (!show_.Has(file)) {
       Problem(true, "the scene file " + QuoteText(file) +
                         " is not in the archive: the load fails with \"Damaged data\"");
     } else if (Afford(file) && show_.Load(file, bytes)) {
       try {
-        duration = SummariseScene(bytes).duration;
+        const SceneSummary scene = SummariseScene(bytes);
+        duration = scene.duration;
+        loads = true;
+        for (const std::int32_t number : scene.textureNumbers) {
+          if (number >= 0 && std::find(textureNumbers_.begin(), textureNumbers_.end(), number) ==
+                                 textureNumbers_.end()) {
+            Problem(false, "the scene " + QuoteText(file) + " draws with texture number " +
+                               std::to_string(number) +
+                               ", which the texture list does not number: those surfaces draw "
+                               "untextured");
+          }
+        }
       } catch (const std::exception& failure) {
         Problem(true, "the scene file " + QuoteText(file) + " does not load: " + failure.what());
       }
@@ -226,6 +267,8 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
     } else {
       ChargeText(file);
     }
+    // Past the budget the player loads no more, and the page is not laid out here either.
+    if (!overBudget_) duration = ScrollLength(file, at(1).integer);
   } else {
     if (name == "Image") {
       const std::string& picture = at(0).text;
@@ -241,19 +284,118 @@ std::string Walk::Effect(std::span<const StoredParam> params) {
     }
   }
   Uses(target, name + " draws into");
-  Installed installed{name, std::nullopt};
-  if (duration) {
-    installed.end = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(std::int64_t{origin} + *duration, INT32_MIN, INT32_MAX));
-    line += "; runs " + Time(std::max(now_, origin)) + " to " + Time(*installed.end);
-  } else {
-    line += "; runs from " + Time(std::max(now_, origin)) + " until its text has scrolled by";
+  LayerState& state = layers_[static_cast<std::size_t>(layer)];
+  if (!loads) {
+    line += "; never runs, as the show does not load";
+    return line;
   }
-  layers_[static_cast<std::size_t>(layer)].effect = std::move(installed);
+  Installed installed{name, std::nullopt, target};
+  const std::int32_t from = std::max(now_, origin);
+  if (!duration) {
+    line += "; runs from " + Time(from) + " until its text has scrolled by";
+    state.effect = std::move(installed);
+    return line;
+  }
+  installed.end = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{origin} + *duration, INT32_MIN, INT32_MAX));
+  if (*installed.end < now_) {
+    // It replaces what the layer held and ends at its first frame.
+    line +=
+        "; never draws: it ends at " + Time(*installed.end) + ", before it runs at " + Time(now_);
+    Problem(false, "never draws: its time, from its origin " + Time(origin) + " for " +
+                       std::to_string(*duration) + " ms, has ended at " + Time(*installed.end) +
+                       ", before " + Time(now_) + " when it runs" +
+                       (state.effect ? "; it only takes " + state.effect->name + " off layer " +
+                                           std::to_string(layer)
+                                     : std::string()));
+    state.effect.reset();
+    return line;
+  }
+  line += "; runs " + Time(from) + " to " + Time(*installed.end);
+  state.effect = std::move(installed);
   return line;
 }
 
-void Walk::Record(const ListedRecord& record, std::size_t number) {
+std::optional<std::int32_t> Walk::ScrollLength(const std::string& file, std::int32_t speed) {
+  if (speed <= 0) return 0;
+  if (!std::exchange(scrollFontTried_, true)) {
+    const LOGFONT description = ScrollFontDescription();
+    CreateMeasuringFont(&description, scrollFont_.Receive());
+  }
+  if (!scrollFont_) return std::nullopt;
+  std::vector<std::uint8_t> text;
+  show_.Load(file, text);
+  const ScrollPage page = LayOutScrollText(
+      *scrollFont_, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  return ScrollDuration(page.height, speed);
+}
+
+void Walk::Released(std::int32_t slot) {
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    const LayerState& layer = layers_[i];
+    if (!layer.effect || layer.effect->target != slot) continue;
+    Problem(false, layer.effect->name + " on layer " + std::to_string(i) + " draws into target " +
+                       std::to_string(slot) + ", released at " + Time(now_) +
+                       ": from then on it draws where the effect drawn before it left the "
+                       "device, the screen when none did");
+  }
+}
+
+void Walk::ClearColoursShadowed() {
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    LayerState& layer = layers_[i];
+    if (!layer.visible || !layer.effect || layer.effect->name != "Scene") continue;
+    Installed& scene = *layer.effect;
+    const std::int32_t slot = scene.target;
+    if ((scene.clearColor & 0x00FFFFFF) == 0 || scene.clearReported || slot < 0 || slot >= kSlots ||
+        !autoClear_[static_cast<std::size_t>(slot)])
+      continue;
+    // Layers draw from 7 down to 0: the first to select the target clears it, with black
+    // unless it is a Scene.
+    for (std::size_t above = layers_.size(); above-- > i + 1;) {
+      const LayerState& other = layers_[above];
+      if (!other.visible || !other.effect || other.effect->target != slot) continue;
+      const std::string until =
+          other.effect->end ? " (until " + Time(*other.effect->end) + ")" : std::string();
+      Problem(false, "the Scene on layer " + std::to_string(i) + " clears target " +
+                         std::to_string(slot) + " with " + Hex(scene.clearColor) +
+                         ", which does not show: " + other.effect->name + " on layer " +
+                         std::to_string(above) + " draws into it first in each frame" + until +
+                         " and clears it " +
+                         (other.effect->name == "Scene" ? "with its own colour" : "black"));
+      scene.clearReported = true;
+      break;
+    }
+  }
+}
+
+std::string Walk::RampLine(std::span<const ListedRecord* const> ramp) const {
+  const auto value = [](const ListedRecord& record) {
+    return record.params.size() > 2 ? record.params[2].param : Param{};
+  };
+  const auto& first = *ramp.front();
+  const auto& last = *ramp.back();
+  const std::int32_t layer = first.params.empty() ? -1 : first.params[0].param.integer;
+  const std::int32_t number = first.params.size() > 1 ? first.params[1].param.integer : -1;
+  std::string setting = "setting " + std::to_string(number);
+  ParamRole role = ParamRole::kNumber;
+  if (LayerTable::Valid(layer)) {
+    if (const auto& effect = layers_[static_cast<std::size_t>(layer)].effect) {
+      if (const EffectKind* kind = FindEffectKind(effect->name)) {
+        if (const ParamMeaning* meaning = FindEffectSetting(*kind, number)) {
+          setting = effect->name + " " + std::string(meaning->name);
+          role = meaning->role;
+        }
+      }
+    }
+  }
+  return "ramp layer " + std::to_string(layer) + ", " + setting + " " +
+         ValueText(value(first), role) + " to " + ValueText(value(last), role) + " until " +
+         Stamp(*last.start) + " (" + std::to_string(ramp.size()) + " param records)";
+}
+
+void Walk::Record(const ListedRecord& record, std::size_t number,
+                  std::span<const ListedRecord* const> ramp) {
   At("demo.script", record.offset, "record " + std::to_string(number));
   if (!record.start || !record.type) {
     report_.records.push_back("(unreadable bytes at offset " + std::to_string(record.offset) + ")");
@@ -263,7 +405,10 @@ void Walk::Record(const ListedRecord& record, std::size_t number) {
   }
   const std::int32_t type = *record.type;
   const std::string_view command = CommandName(type);
-  std::string line = Time(*record.start) + "  ";
+  std::string line = Stamp(*record.start) + "  ";
+  const bool inRamp = ramp.size() > 1 && type == ct::kSetEffectParam;
+  const bool listed = !inRamp || ramp.front() == &record;
+  quiet_ = !listed;
   if (!record.accepted) {
     report_.records.push_back(line + "skipped: " + record.reason);
     Problem(false, "skipped by the player: " + record.reason);
@@ -285,7 +430,10 @@ void Walk::Record(const ListedRecord& record, std::size_t number) {
   };
   const CommandKind* kind = FindCommandKind(type);
   const auto meanings = kind == nullptr ? std::span<const ParamMeaning>() : kind->params;
-  if (type == ct::kCreateEffect) {
+  const std::size_t unkept = record.paramCount - record.params.size();
+  if (inRamp) {
+    if (listed) line += RampLine(ramp);
+  } else if (type == ct::kCreateEffect) {
     line += Effect(params);
   } else if (type != ct::kSetEffectParam) {
     line += std::string(command) + " " + NamedParams(params, meanings);
@@ -295,7 +443,8 @@ void Walk::Record(const ListedRecord& record, std::size_t number) {
       if (const std::string problem =
               show_.MusicProblem(params.size() > 1 ? params[1].param.text : "");
           !problem.empty()) {
-        Problem(false, "music: " + problem + "; the show runs silent on the counter clock");
+        Problem(false,
+                "music: " + Printable(problem) + "; the show runs silent on the counter clock");
       }
       break;
     case ct::kShowLayer:
@@ -311,7 +460,15 @@ void Walk::Record(const ListedRecord& record, std::size_t number) {
         Problem(false, std::string(command) + " acts only on targets 1 to 3, not " +
                            std::to_string(integer(0)));
       } else {
+        if (type == ct::kReleaseTarget && made_[static_cast<std::size_t>(integer(0))]) {
+          Released(integer(0));
+        }
         made_[static_cast<std::size_t>(integer(0))] = type == ct::kCreateTarget;
+      }
+      break;
+    case ct::kSetAutoClear:
+      if (integer(0) >= 1 && integer(0) < kSlots) {
+        autoClear_[static_cast<std::size_t>(integer(0))] = integer(1) != 0;
       }
       break;
     case ct::kSetTarget:
@@ -322,7 +479,9 @@ void Walk::Record(const ListedRecord& record, std::size_t number) {
       const ParamMeaning* setting = effect != nullptr && type == ct::kSetEffectParam
                                         ? FindEffectSetting(*effect, integer(1))
                                         : nullptr;
-      if (setting) {
+      if (inRamp) {
+        // Listed as one line at its first record.
+      } else if (setting) {
         line += "param layer " + std::to_string(integer(0)) + ", " + layer->effect->name + " " +
                 std::string(setting->name) + " " +
                 ValueText(params.size() > 2 ? params[2].param : Param{}, setting->role);
@@ -334,16 +493,22 @@ void Walk::Record(const ListedRecord& record, std::size_t number) {
                            ", which holds no effect at " + Time(now_) + ": nothing happens");
       } else if (type == ct::kSetTarget) {
         Uses(integer(1), layer->effect->name + " draws into");
+        layer->effect->target = integer(1);
       } else if (!setting) {
         Problem(false, layer->effect->name + " has no setting " + std::to_string(integer(1)) +
                            ": the param command is ignored");
+      } else if (setting->role == ParamRole::kColor && setting->name == "clear colour") {
+        layer->effect->clearColor = integer(2);
+        layer->effect->clearReported = false;
       }
       break;
     }
     default:
       break;
   }
-  report_.records.push_back(line);
+  if (unkept > 0) line += " (and " + std::to_string(unkept) + " more parameters)";
+  ClearColoursShadowed();
+  if (listed) report_.records.push_back(line);
 }
 
 void Walk::Finish() {
@@ -370,6 +535,10 @@ void Walk::Finish() {
 }
 
 void Walk::Run() {
+  for (const ShowContent::Damage& damage : show_.DamagedEntries()) {
+    where_ = QuoteText(damage.entry);
+    Problem(true, "damaged entry: " + damage.what + "; the player loads it as it is");
+  }
   std::vector<std::uint8_t> script;
   if (!show_.Load("demo.script", script)) {
     where_ = "demo.script";
@@ -388,8 +557,22 @@ void Walk::Run() {
     report_.length = 0;
     return;
   }
-  const std::vector<ListedRecord> records = ListScript(script, CommandRegistry::Instance());
-  for (std::size_t i = 0; i < records.size(); ++i) Record(records[i], i + 1);
+  // More than any record kind names: the rest are counted, not kept.
+  constexpr std::size_t kKeptParams = 32;
+  const std::vector<ListedRecord> records =
+      ListScript(script, CommandRegistry::Instance(), kKeptParams);
+  // The records of each source line: a ramp writes many.
+  std::map<std::string, std::vector<const ListedRecord*>> byLine;
+  std::vector<std::string> lines;
+  for (const ListedRecord& record : records) {
+    lines.push_back(show_.PlaceOf("demo.script", record.offset));
+    if (!lines.back().empty()) byLine[lines.back()].push_back(&record);
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto group = byLine.find(lines[i]);
+    Record(records[i], i + 1,
+           group == byLine.end() ? std::span<const ListedRecord* const>() : group->second);
+  }
   Finish();
 }
 

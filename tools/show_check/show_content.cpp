@@ -26,6 +26,19 @@ class ArchiveContent final : public ShowContent {
     if (!entry) return std::nullopt;
     return entry->unpackedSize;
   }
+  std::vector<Damage> DamagedEntries() const override {
+    // Takes the decoded bytes and lets them go; the archive counts them and keeps their CRC-32.
+    struct Discarding : ByteSink {
+      void Write(const std::uint8_t*, std::size_t) override {}
+    };
+    std::vector<Damage> damaged;
+    for (const auto& [name, entry] : archive_->directory()) {
+      Discarding sink;
+      const std::string what = archive_->Extract(entry, sink).Damage(entry);
+      if (!what.empty()) damaged.push_back({name, what});
+    }
+    return damaged;
+  }
   std::string MusicProblem(std::string_view file) const override {
     const fs::path path = folder_ / std::string(file);
     std::error_code error;
@@ -54,6 +67,7 @@ class FolderContent final : public ShowContent {
     if (!Load(name, bytes)) return std::nullopt;
     return bytes.size();
   }
+  std::optional<Tempo> BeatGrid() const override { return show_.tempo; }
   std::string PlaceOf(std::string_view name, std::size_t offset) const override {
     return show_.PlaceOf(std::string(name), offset);
   }

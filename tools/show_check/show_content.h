@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/script_text/tempo.h"
+
 // What a show holds, read the same way from a built archive or from a show folder compiled in
 // memory: the files inside the archive, and the folder where the player looks for music.
 class ShowContent {
@@ -24,6 +26,15 @@ class ShowContent {
   // Where the author wrote the byte at offset of an entry, "FILE:LINE", for a show folder's
   // text forms; empty when it is not known (a built archive).
   virtual std::string PlaceOf(std::string_view, std::size_t) const { return {}; }
+  // Each entry of a built archive whose data does not decode whole or to its CRC-32, with what
+  // is wrong, as demotool test finds them; none for a show folder.
+  struct Damage {
+    std::string entry;
+    std::string what;
+  };
+  virtual std::vector<Damage> DamagedEntries() const { return {}; }
+  // The beat grid of a show folder's timeline; none without a tempo line or for an archive.
+  virtual std::optional<Tempo> BeatGrid() const { return std::nullopt; }
 };
 
 // A show folder (compiled in memory, its mistakes thrown with file and place), a folder that
