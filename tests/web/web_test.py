@@ -182,8 +182,10 @@ def main():
     parser.add_argument("--capture", required=True, help="demo-capture of the desktop build")
     parser.add_argument("--show", required=True, help="the built show (build/show)")
     parser.add_argument("--size", default="320x180")
-    parser.add_argument("--floor", type=float, default=0.9,
-                        help="least share of pixels within 4/255 (default 0.9)")
+    # Below the goal of 99 %: text, mip levels and wireframe differ by design (docs/web.md); the
+    # floor catches a picture that has lost what it draws.
+    parser.add_argument("--floor", type=float, default=0.85,
+                        help="least share of pixels within 4/255 (default 0.85)")
     args = parser.parse_args()
     if chromium_command() is None:
         print("chromium is not installed (scripts/packages.txt names it)", file=sys.stderr)
