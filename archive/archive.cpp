@@ -111,7 +111,7 @@ std::unique_ptr<Archive> Archive::Open(const std::string& path) {
 
 void Archive::ReadDirectory(const std::string& path) {
   std::uint8_t marker[af::kMarkerSize] = {};
-  const bool wholeMarker = file_.Read(marker, sizeof marker) == sizeof marker;
+  file_.Read(marker, sizeof marker);
   scrambled_ = marker[af::kMarkerTestOffset] != af::kPlainMarkerByte;
 
   // A file too short for a main header reads as an archive without entries.
@@ -120,7 +120,6 @@ void Archive::ReadDirectory(const std::string& path) {
   if ((main[af::field::kFlags] & af::kMainRejected) != 0) {
     throw LoadFailure("File " + path + " is corrupt");
   }
-  scan_.marker = wholeMarker && af::IsMarker(marker);
 
   std::uint64_t position = af::kMarkerSize + af::Read16(main + af::field::kHeaderSize);
   std::uint8_t header[af::kBlockFixedSize];

@@ -23,10 +23,9 @@ struct ArchiveEntry {
   bool unicodeName = false;        // the name carries the Unicode flag (see EntryName)
 };
 
-// What the directory's scan met beyond what the player needs, for the tools to tell: whether the
-// file starts as an archive does, and where the file's end cut a block header short.
+// What the directory's scan met beyond what the player needs, for the tools to tell: where the
+// file's end cut a block header short.
 struct DirectoryScan {
-  bool marker = false;  // the marker (plain or scrambled) and a whole main header
   std::optional<std::uint32_t> cutHeader;  // offset of the block header the file's end cut
   bool cutEntryHeader = false;             // that block was an entry, whose name is lost
 };

@@ -39,6 +39,8 @@ TEST(EscapedMessages, EveryMessageThatQuotesAShowsText) {
       {{"check", folder.path() + "/show"}, "effect " + kShown + "X origin 0"},
       {{"check", folder.path() + "/show"}, "unknown effect \"" + kShown + "X\""},
       {{"check", folder.path() + "/show"}, "music: " + folder.path() + "/show/" + kShown + "m.ogg"},
+      {{"build", folder.path() + "/show", "-o", folder.path() + "/built/demo.dat"},
+       "unknown effect \"" + kShown + "X\""},
       {{"script", "compile", script, "-o", out}, "unknown command '" + kShown + "blink'"},
       {{"scene", "build", key, "-o", out}, "unknown key '" + kShown + "k'"},
       {{"scene", "build", obj, "-o", out}, folder.path() + "/" + kShown + "x.obj: no such file"},

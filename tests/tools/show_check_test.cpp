@@ -147,9 +147,15 @@ TEST(DemotoolCheck, AShowPastItsBudgetIsAnErrorWithTheCountAndTheLimit) {
     ArchiveWriter writer(false);
     for (const FileBlock& entry : c.entries) writer.Add(entry);
     dir.Write("demo.dat", writer.Bytes());
-    const ProcessResult result =
-        RunProcess({"prlimit", "--as=" + std::to_string(1LL << 30), "--", BuiltProgram("demotool"),
-                    "check", dir.path() + "/demo.dat"});
+    std::vector<std::string> command = {"prlimit"};
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer reserves terabytes of shadow, so under it the bound is not asked for.
+    command.push_back("--as=" + std::to_string(1LL << 30));
+#endif
+    const std::vector<std::string> program = {"--", BuiltProgram("demotool"), "check",
+                                              dir.path() + "/demo.dat"};
+    command.insert(command.end(), program.begin(), program.end());
+    const ProcessResult result = RunProcess(command);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.errors.find(dir.path() + "/demo.dat: " + c.problem), std::string::npos)
         << result.errors;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/printable.h"
 #include "tools/common/progress_bar.h"
 #include "tools/demotool/pack_options.h"
 #include "tools/demotool/tool_command.h"
@@ -25,7 +26,8 @@ int RunBuild(Arguments& arguments) {
   std::fflush(stdout);
   // What check would say of the show, so that a build is never silent about what the player
   // will skip; the archive stands as asked.
-  const std::string problems = CheckProblemsText(folder[0], CheckShow(*OpenShowContent(folder[0])));
+  const std::string problems =
+      PrintableMessage(CheckProblemsText(folder[0], CheckShow(*OpenShowContent(folder[0]))));
   std::fwrite(problems.data(), 1, problems.size(), stderr);
   return 0;
 }

@@ -7,11 +7,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "tools/common/file_io.h"
 #include "tools/demotool/tool_command.h"
 
 namespace {
@@ -41,7 +41,7 @@ int RunInShowProgram(char** argv) {
   const int reason = errno;
   const std::string where = reason == ENOENT ? beside + " (nor " + installed + ")" : tried;
   std::fprintf(stderr, "demotool: cannot run %s, which holds the command '%s': %s\n", where.c_str(),
-               argv[1], std::strerror(reason));
+               argv[1], SystemReason(reason).c_str());
   return 1;
 }
 
