@@ -129,7 +129,7 @@ struct Show {
     clock->Start();
     loop.emplace(timeline, *clock, Display::Instance(), RenderTargets::Instance(),
                  LayerTable::Instance());
-    loop->onFrameDrawn = [](std::int32_t) { page::FrameDrawn(); };
+    loop->onFrameDrawn = [](std::int32_t time) { page::FrameDrawn(time); };
     return true;
   }
 };

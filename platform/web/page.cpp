@@ -17,10 +17,11 @@ struct FrameTask {
   std::function<void()> done;
 };
 
-// The page counts the show's frames, and notes when the first came, for its benchmark.
+// The page counts the show's frames and keeps the latest one's time, for its test and benchmark.
 // clang-format off
-EM_JS(void, CountFrame, (), {
+EM_JS(void, CountFrame, (int time), {
   if (Module.demoFrames++ == 0) Module.demoFirstFrame = performance.now();
+  Module.demoShowTime = time;
 });
 // clang-format on
 
@@ -116,7 +117,7 @@ void ShowPicture(const std::uint32_t* texels, UINT width, UINT height, UINT pitc
 
 void ShowEnded() { TakeEnd(); }
 
-void FrameDrawn() { CountFrame(); }
+void FrameDrawn(std::int32_t time) { CountFrame(time); }
 
 void ShowFrameRate(double framesPerSecond) { TakeFrameRate(framesPerSecond); }
 

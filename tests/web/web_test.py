@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, chromium_command  # noqa: E402
@@ -111,6 +112,12 @@ def test_pictures(browser, server, args, scratch):
     return failures
 
 
+def press(browser, key, code, number):
+    for kind in ("keyDown", "keyUp"):
+        browser.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                "windowsVirtualKeyCode": number})
+
+
 def open_form(browser, server):
     """The page's "Choose Mode" form, once filled: the number of modes it lists."""
     browser.open(server.url)
@@ -119,8 +126,9 @@ def open_form(browser, server):
 
 
 def test_dialog(browser, server):
-    """The form lists the modes, OK plays the show, Esc ends it in the page's end state, and the
-    next visit preselects the mode chosen (kept in local storage)."""
+    """The form lists the modes, OK plays the show, Space pauses and resumes it, Esc ends it in
+    the page's end state, and the next visit preselects the mode chosen (kept in local
+    storage)."""
     count = open_form(browser, server)
     adapter = browser.evaluate("document.getElementById('adapter').value")
     if not adapter:
@@ -131,16 +139,23 @@ def test_dialog(browser, server):
     browser.wait_for("Module.demoFrames > 30", timeout=120)
     if browser.evaluate("document.body.dataset.state") != "playing":
         return ["the page does not play after OK"]
-    for kind in ("keyDown", "keyUp"):
-        browser.send("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
-                                                "windowsVirtualKeyCode": 27})
+    # Space pauses: the show's time stands while frames go on, and moves again after Space.
+    press(browser, " ", "Space", 32)
+    time.sleep(0.3)
+    paused = browser.evaluate("Module.demoShowTime")
+    time.sleep(0.5)
+    if browser.evaluate("Module.demoShowTime") != paused:
+        return ["Space does not pause the show"]
+    press(browser, " ", "Space", 32)
+    browser.wait_for(f"Module.demoShowTime > {paused}")
+    press(browser, "Escape", "Escape", 27)
     browser.wait_for("Module.demoEnded && document.body.dataset.state === 'ended'")
     open_form(browser, server)
     selected = browser.evaluate("document.getElementById('mode').selectedIndex")
     if selected != chosen:
         return [f"the next visit selects mode {selected}, not the {chosen} chosen before"]
-    print(f"dialog: {count} modes on {adapter}; OK played the show, Esc ended it; the next "
-          "visit selects the mode chosen")
+    print(f"dialog: {count} modes on {adapter}; OK played the show, Space paused and resumed "
+          "it, Esc ended it; the next visit selects the mode chosen")
     return []
 
 
