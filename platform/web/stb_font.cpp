@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/d3dx/glyph_font.h"
-#include "platform/gl/device.h"
 
 namespace {
 
@@ -88,28 +87,11 @@ class StbGlyphs final : public GlyphSource {
   float scale_ = 1;
 };
 
-// The font of the bundled face for the description; none when the face cannot be read.
-ID3DXFont* CreateFont(IDirect3DDevice8* device, const LOGFONT& font) {
+}  // namespace
+
+ID3DXFont* CreateFaceFont(IDirect3DDevice8* device, const LOGFONT& font) {
   auto glyphs = std::make_unique<StbGlyphs>();
   const std::optional<CellMetrics> cell = glyphs->Open(font);
   if (!cell) return nullptr;
   return CreateGlyphFont(device, font, std::move(glyphs), *cell);
-}
-
-}  // namespace
-
-HRESULT D3DXCreateFontIndirect(IDirect3DDevice8* device, const LOGFONT* font, ID3DXFont** out) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (!device || !font || !dynamic_cast<GlDevice*>(device)) return D3DERR_INVALIDCALL;
-  *out = CreateFont(device, *font);
-  return *out ? D3D_OK : E_FAIL;
-}
-
-HRESULT CreateMeasuringFont(const LOGFONT* font, ID3DXFont** out) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (!font) return D3DERR_INVALIDCALL;
-  *out = CreateFont(nullptr, *font);
-  return *out ? D3D_OK : E_FAIL;
 }
