@@ -292,6 +292,23 @@ std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
   }
 }
 
+void platform_testing::QueueWindowEvent(WindowEvent kind, HWND window) {
+  SDL_Event event{};
+  if (kind == WindowEvent::Escape) {
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_ESCAPE;
+  } else {
+    auto* sdl = dynamic_cast<SdlWindow*>(window);
+    if (sdl == nullptr) return;
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(sdl->handle());
+    event.window.event = kind == WindowEvent::FocusLost     ? SDL_WINDOWEVENT_FOCUS_LOST
+                         : kind == WindowEvent::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                                            : SDL_WINDOWEVENT_CLOSE;
+  }
+  SDL_PushEvent(&event);
+}
+
 void platform_testing::SetWindowFocus(HWND window, bool focused) {
   if (auto* sdl = dynamic_cast<SdlWindow*>(window)) sdl->SetFocus(focused);
 }
