@@ -38,5 +38,5 @@ std::optional<TexelImage> DecodeImageFile(const void* data, UINT size) {
   return image;
 }
 
-// stb_image keeps nothing for a thread.
+// stb_image keeps nothing for a thread (and a page built without threads has only its own).
 void D3DXEndDecodingThread() {}
