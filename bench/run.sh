@@ -45,5 +45,9 @@ echo "== frame times: the pass that starts the music against its neighbours (rea
 load
 "${screen[@]}" "$root/build/bench/frame_times" "$root/build/show" 2000 1280x720
 load
+echo "== video: demo-capture --video against drawing alone and encoding alone"
+load
+"${screen[@]}" "$root/bench/video.sh"
+load
 echo "== memory: peak resident memory of demo-capture against the show's data"
 "${screen[@]}" "$root/bench/memory.sh"

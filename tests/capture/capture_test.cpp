@@ -264,6 +264,16 @@ TEST(CaptureVideo, PicturesAndMusicInStep) {
        600,
        {650},
        {500, 900}},
+      // From where the music already plays: at 620 ms into its file, in its tone.
+      {"a span inside the music",
+       kMusic,
+       true,
+       {"--from", "1300", "--to", "1600"},
+       8,
+       [](int i) { return 1320 + 40 * i; },
+       0,
+       {20, 250},
+       {}},
       // The second command runs at 1 620 (1 920 into the video) and moves the clock on to 1 700:
       // its file plays from its start there.
       {"music replaced",
@@ -701,20 +711,24 @@ TEST(CaptureVideo, TheShowsOwnFilesAreNotReplaced) {
 }
 
 // Ctrl-C reaches ffmpeg as well as demo-capture, as from a terminal (timeout signals its whole
-// process group), while the capture of a long show is under way.
+// process group), while the capture of a long show is under way; so do a termination request and
+// a lost terminal.
 TEST(CaptureVideo, AnInterruptLeavesNothing) {
   if (!HaveProgram("ffmpeg") || !HaveProgram("timeout")) GTEST_SKIP() << "ffmpeg is not installed";
   const TempDir show;
   WriteShow(show, "0 effect \"Fade\" 0 0 0 0xFF0000 1 1000000\n");
-  const TempDir out;
-  const std::string video = out.path() + "/show.mp4";
-  const ProcessResult run = CaptureVideo(show.path(), video, {"--to", "1000000"},
-                                         {"timeout", "--preserve-status", "-s", "INT", "2"});
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.errors.find("demo-capture: interrupted; " + video + " was not written"),
-            std::string::npos)
-      << run.errors;
-  EXPECT_EQ(Names(out.path()), std::vector<std::string>{});
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    const TempDir out;
+    const std::string video = out.path() + "/show.mp4";
+    const ProcessResult run = CaptureVideo(show.path(), video, {"--to", "1000000"},
+                                           {"timeout", "--preserve-status", "-s", signal, "2"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("demo-capture: interrupted; " + video + " was not written"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Names(out.path()), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

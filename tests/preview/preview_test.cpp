@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "support/png_pixels.h"
@@ -26,12 +28,16 @@ constexpr const char* kRedThenGreen =
 // The preview running in a thread of its own while the test presses its keys.
 class RunningPreview {
  public:
+  // With errorsFile, standard error goes to that file as it is written, for WaitToBeTold.
   RunningPreview(const std::string& folder, const std::vector<std::string>& options,
-                 std::string snapshots)
-      : snapshots_(std::move(snapshots)) {
+                 std::string snapshots, std::string errorsFile = {})
+      : snapshots_(std::move(snapshots)), errorsFile_(std::move(errorsFile)) {
     std::vector<std::string> command{"timeout", "60",          BuiltProgram("demo-preview"),
                                      folder,    "--snapshots", snapshots_};
     command.insert(command.end(), options.begin(), options.end());
+    if (!errorsFile_.empty()) {
+      command.insert(command.begin(), {"sh", "-c", "exec \"$@\" 2>\"$0\"", errorsFile_});
+    }
     thread_ = std::thread([this, command] {
       result_ = RunProcess(command);
       done_ = true;
@@ -66,6 +72,17 @@ class RunningPreview {
     return centre;
   }
 
+  // What the preview has written on standard error once it holds text, or after 30 seconds.
+  std::string WaitToBeTold(const std::string& text) {
+    std::string told;
+    for (int i = 0; i < 600 && told.find(text) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(50ms);
+      std::ifstream in(errorsFile_);
+      told.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return told;
+  }
+
   // Mouse moves and clicks in the window (xdotool's words, "WINDOW" for its id).
   bool Xdotool(const std::vector<std::string>& arguments) { return XdotoolIn(kTitle, arguments); }
 
@@ -88,6 +105,7 @@ class RunningPreview {
   }
 
   std::string snapshots_;
+  std::string errorsFile_;
   std::thread thread_;
   std::atomic<bool> done_ = false;
   ProcessResult result_;
@@ -159,19 +177,23 @@ TEST_F(PreviewTest, NamesEachProblemByFileAndLineWithASuggestion) {
                 "# a misspelt effect keeps the show from loading\n"
                 "0 effect \"Image\" 0 1 0 \"pictures/blue.bmp\" 2000\n"
                 "0 effect \"Scrol\" 0 3 0 \"credits.txt\" 80 0\n");
-  RunningPreview preview(show, {"--paused", "--size", "320x180"}, snapshots);
-  std::this_thread::sleep_for(1s);
-  const ProcessResult result = preview.Quit();
-  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  // Esc only once the problems are told: on a loaded machine the load takes its time, and Esc
+  // during it ends the preview before it has checked the sources.
+  RunningPreview preview(show, {"--paused", "--size", "320x180"}, snapshots,
+                         snapshots + "/errors.txt");
   const std::string error =
       "demo-preview: timeline.txt:3: error: unknown effect \"Scrol\" (did you mean \"Scroll\"?)";
   const std::string warning =
       "demo-preview: timeline.txt:2: warning: the picture \"pictures/blue.bmp\" is not in the "
       "texture list";
-  const auto first = result.errors.find(error);
-  EXPECT_NE(first, std::string::npos) << result.errors;
-  EXPECT_EQ(result.errors.find(error, first + 1), std::string::npos) << result.errors;
-  EXPECT_NE(result.errors.find(warning), std::string::npos) << result.errors;
+  preview.WaitToBeTold(warning);
+  const ProcessResult result = preview.Quit();
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  const std::string told = preview.WaitToBeTold(warning);
+  const auto first = told.find(error);
+  EXPECT_NE(first, std::string::npos) << told;
+  EXPECT_EQ(told.find(error, first + 1), std::string::npos) << told;
+  EXPECT_NE(told.find(warning), std::string::npos) << told;
 }
 
 // The preview's picture after a seek is the capture's at the same time, pixel for pixel: a fade

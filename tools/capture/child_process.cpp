@@ -14,8 +14,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tools/common/file_io.h"
-
 extern char** environ;
 
 std::optional<std::string> FindProgram(const std::string& name) {
@@ -117,10 +115,6 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, int moreInputs,
 }
 
 ChildProcess::~ChildProcess() { Wait(); }
-
-bool ChildProcess::Write(std::span<const std::uint8_t> bytes) {
-  return inputs_[0] >= 0 && WriteAll(inputs_[0], bytes);
-}
 
 void ChildProcess::CloseInput(std::size_t i) {
   if (inputs_[i] >= 0) ::close(inputs_[i]);

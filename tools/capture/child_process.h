@@ -2,9 +2,7 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,8 +28,6 @@ class ChildProcess {
   // The writing end of input i (0: standard input), or -1 once closed. Writes to it fail with
   // EPIPE instead of a signal once the program no longer reads.
   int input(std::size_t i) const { return inputs_[i]; }
-  // False when the program no longer reads (it has ended or closed its input).
-  bool Write(std::span<const std::uint8_t> bytes);
   void CloseInput(std::size_t i);
   // Closes the program's inputs and waits for it to end: its exit status, or 128 plus the
   // number of the signal that ended it, as a shell reports it.

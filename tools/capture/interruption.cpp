@@ -7,7 +7,7 @@
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
-struct sigaction earlierInterrupt, earlierTermination;
+struct sigaction earlierInterrupt, earlierTermination, earlierHangUp;
 
 extern "C" void Note(int) { requested = 1; }
 
@@ -21,11 +21,13 @@ Interruption::Interruption() {
   note.sa_flags = SA_RESTART;
   ::sigaction(SIGINT, &note, &earlierInterrupt);
   ::sigaction(SIGTERM, &note, &earlierTermination);
+  ::sigaction(SIGHUP, &note, &earlierHangUp);
 }
 
 Interruption::~Interruption() {
   ::sigaction(SIGINT, &earlierInterrupt, nullptr);
   ::sigaction(SIGTERM, &earlierTermination, nullptr);
+  ::sigaction(SIGHUP, &earlierHangUp, nullptr);
 }
 
 bool Interruption::Requested() { return requested != 0; }

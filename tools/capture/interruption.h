@@ -1,6 +1,7 @@
 #pragma once
 
-// While one lives, an interrupt (Ctrl-C) or a termination request no longer ends the process
+// While one lives, an interrupt (Ctrl-C), a termination request or a lost terminal no longer
+// ends the process
 // at once but is noted, so that a capture can stop between pictures and remove what it has
 // not finished. The earlier handling comes back when it ends.
 class Interruption {
@@ -10,6 +11,6 @@ class Interruption {
   Interruption& operator=(const Interruption&) = delete;
   ~Interruption();
 
-  // Whether an interrupt or a termination request has come while one lived.
+  // Whether an interrupt, a termination request or a hang-up has come while one lived.
   static bool Requested();
 };

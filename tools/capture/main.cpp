@@ -33,8 +33,10 @@ constexpr std::string_view kUsage =
     "  --trace FILE   record what the graphics layer hands OpenGL, for the frames\n"
     "                 benchmark (bench/frames.sh) to replay\n"
     "Without --at, --from and --to every picture of the whole show is written. The capture\n"
-    "stops at the end of the show or after the last time asked for. A video holds the music\n"
-    "as the player plays it with those pictures, and is written whole or not at all.\n";
+    "stops at the end of the show or after the last time asked for. A video is the show as\n"
+    "the player plays it: its pictures follow the player's clock, which jumps with each music\n"
+    "command, and its sound is the music as the player decodes it; it ends before the first\n"
+    "picture past --to, and is written whole or not at all.\n";
 
 CaptureOptions Parse(Arguments& arguments) {
   CaptureOptions options;

@@ -23,9 +23,8 @@ class PipeWriter {
   std::vector<std::uint8_t> Buffer();
   // Queues a block, waiting while `depth` blocks wait; false once a write has failed.
   bool Put(std::vector<std::uint8_t> block);
-  // Writes what waits and ends the thread; false when a write failed (errno in error()).
+  // Writes what waits and ends the thread; false when a write failed.
   bool Finish();
-  int error() const { return error_; }
 
  private:
   void Run();

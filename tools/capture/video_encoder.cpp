@@ -85,7 +85,9 @@ void VideoEncoder::Finish() {
     throw std::runtime_error("no picture of the show lies in the span asked for; " + file_.path() +
                              " was not written");
   }
-  const bool fed = pictures_->Finish() && (!sound_ || sound_->Finish());
+  // Both, whatever the first gives: neither writer may be left waiting on ffmpeg.
+  const bool picturesFed = pictures_->Finish();
+  const bool fed = (!sound_ || sound_->Finish()) && picturesFed;
   pictures_.reset();
   sound_.reset();
   const int status = ffmpeg_.Wait();

@@ -16,6 +16,7 @@
 #include "base/printable.h"
 #include "platform/sound/sound_file_stream.h"
 #include "platform/sound/sound_library.h"
+#include "stage/load_interrupted.h"
 #include "tools/capture/back_buffer.h"
 #include "tools/capture/frame_writer.h"
 #include "tools/script_text/script_compiler.h"
@@ -136,6 +137,10 @@ bool Preview::Load(bool rebuild) {
     error_.clear();
     CheckSources();
     return true;
+  } catch (const LoadInterrupted&) {
+    // Esc or a closed window while the show loads ends the preview, as it does at any other time.
+    quit_ = true;
+    return false;
   } catch (const std::exception& failure) {
     error_ = PrintableMessage(failure.what());
     std::fprintf(stderr, "demo-preview: %s\n", error_.c_str());
