@@ -268,6 +268,26 @@ TEST_F(PreviewTest, ALoopPlaysItsSectionAndReturnsToItsStart) {
   EXPECT_GE(returns, 2u) << run.output;
 }
 
+// At a quarter of the speed two seconds of playing go half a second into the show.
+TEST_F(PreviewTest, AQuarterOfTheSpeedPlaysAQuarterOfTheTime) {
+  WriteShowText(show, "timeline.txt", kRedThenGreen);
+  RunningPreview preview(show, {"--paused", "--size", "320x180"}, snapshots);
+  ASSERT_FALSE(preview.Snapshot(0).empty());
+  fs::remove(snapshots + "/frame_0000000.png");
+  ASSERT_TRUE(preview.Xdotool({"key", "minus", "minus", "space"}));
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(preview.Xdotool({"key", "space", "s"}));
+  std::this_thread::sleep_for(1s);
+  const ProcessResult run = preview.Quit();
+  std::vector<std::int32_t> times;
+  for (const auto& entry : fs::directory_iterator(snapshots)) {
+    times.push_back(std::stoi(entry.path().stem().string().substr(6)));
+  }
+  ASSERT_EQ(times.size(), 1u) << run.errors;
+  EXPECT_GT(times[0], 250);
+  EXPECT_LT(times[0], 1200);  // at the normal speed, past 2000
+}
+
 // At its end the show stops with its last picture and says so; a seek goes back from there.
 TEST_F(PreviewTest, TheEndStopsWithTheLastPictureAndCanBeSoughtBack) {
   WriteShowText(show, "timeline.txt", "0 effect \"Image\" 0 1 0 \"pictures/red.bmp\" 1000\n");
