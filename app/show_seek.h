@@ -24,11 +24,11 @@ struct SeekDrawing {
 //
 // With a drawing, the device is also brought to the state that playing from 0 at that frame
 // rate leaves before the frame at t. Effects leave device state behind them (filters, render
-// states), so each set of effects that played is drawn once, unread and unpresented, at the last
-// frame it played: the frame before each batch of commands (those that the same frame runs) and
-// the frame before t, in time order. An effect that ends by itself between two batches is drawn
-// only where a batch's frame still finds it. Frames of one set of effects leave the same state
-// whatever their time, so that one frame stands for all; what an effect draws into a render
-// target that is never cleared is not brought back.
+// states), so of the frames that play one set of effects (between two batches of commands, the
+// commands one frame runs) only those are drawn, unread and unpresented, that leave what all of
+// them leave: the last frame of each effect that ends by itself among them (Effect::Ended), and
+// the last one, in time order. Frames of one set of effects leave the same state whatever their
+// time, so that one stands for all; what an effect draws into a render target that is never
+// cleared is not brought back.
 void SeekShow(Timeline& timeline, Music& music, std::int32_t t,
               const SeekDrawing* drawing = nullptr);

@@ -136,6 +136,8 @@ class Unpacker {
   std::uint8_t* out_ = nullptr;
   std::uint8_t* limit_ = nullptr;
   std::uint8_t* stop_ = nullptr;
+  // The end of the memory the output may be written to, which may run on past stop_.
+  const std::uint8_t* end_ = nullptr;
   bool endsHere_ = true;
   // The bytes still due after stop_; when streaming, the sink and the first byte not yet
   // handed to it.
@@ -161,6 +163,7 @@ class Unpacker {
 
 std::uint32_t Unpacker::DecodeInto(std::uint8_t* destination, std::uint32_t size) {
   floor_ = out_ = destination;
+  end_ = destination + size;
   dueAfterStop_ = size;
   SetStop(size);
   Run();
@@ -172,6 +175,7 @@ std::uint32_t Unpacker::DecodeTo(ByteSink& sink, std::uint32_t size) {
   if (!buffer_) return 0;
   sink_ = &sink;
   floor_ = out_ = buffer_.get();
+  end_ = out_ + kStreamBuffer;
   emitted_ = out_;
   dueAfterStop_ = size;
   SetStop(kStreamBuffer);
@@ -209,7 +213,14 @@ inline void Unpacker::RunWith() {
     if (out_ >= stop_) break;
     input_.Refill();
     if (input_.cursor().next <= input_.fastEnd() && out_ <= limit_) {
-      if (audio_ ? DecodeAudio<true>() : DecodeMain<true, kForm>()) ReadTableSet();
+      const bool newTables = audio_ ? DecodeAudio<true>() : DecodeMain<true, kForm>();
+      // A fast loop that may pass the entry's end (see SetStop) has its last step cut there,
+      // as the careful steps cut it, and a table set met at or past the end is not read.
+      if (out_ >= stop_) {
+        out_ = stop_;
+      } else if (newTables) {
+        ReadTableSet();
+      }
       if (sink_ && out_ - emitted_ >= kEmitPiece) Emit(out_);
       continue;
     }
@@ -500,7 +511,13 @@ void Unpacker::SetStop(std::size_t room) {
   stop_ = out_ + next;
   dueAfterStop_ -= next;
   endsHere_ = dueAfterStop_ == 0;
-  limit_ = next >= kOutputMargin ? stop_ - kOutputMargin : nullptr;
+  // Where the entry ends here and the memory runs on a margin past its end, a fast step may
+  // start at any byte before the end: a small entry then decodes in the fast loops too.
+  if (endsHere_ && next > 0 && end_ - stop_ >= kOutputMargin) {
+    limit_ = stop_ - 1;
+  } else {
+    limit_ = next >= kOutputMargin ? stop_ - kOutputMargin : nullptr;
+  }
 }
 
 void Unpacker::Emit(const std::uint8_t* end) {

@@ -2,7 +2,8 @@
 # Packing figures: speed and ratio per level on a mixed sample and on each kind of data in it,
 # level 5 against the real packing tool and xz -9 on the three files of Rar2.rar, repeats in
 # sound and noise against xz, packed data against storing it, the default level against
-# gzip -6 on programs, a folder of five kinds on one thread and on every core, and the large test
+# gzip -6 on programs, a folder of five kinds on one thread and on every core, each kind on one
+# thread against libdeflate, xz and zstd, and the large test
 # archive build/bench/large.dat (its files in build/bench/large/) packed at the default level,
 # for the extraction benchmark. Expects a built release tree (build/). PACK_FILTER limits the
 # first part to the pack_bench benchmarks it matches (a regular expression).
@@ -159,6 +160,48 @@ for level, tries in ((3, runs), (5, 1)):
           f"{best[cores]:.2f} s: {best[1] / best[cores]:.1f}x, {len(archives[1])} bytes, {same}")
 PY
 echo "  load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "== one thread per kind: the default level against libdeflate-gzip -6, level 5 against xz -9 and zstd -19"
+# 2 MB of each kind of the folder above (the start of each text and image file), processor seconds, the default level best of
+# the runs and level 5 once; "time" is ours over the reference's, "size" likewise.
+mkdir -p "$work/kinds"
+head -q -c 250000 "$work/forty"/text*.txt >"$work/kinds/text"
+for kind in source.h program.bin music.pcm; do head -c 2000000 "$work/forty/$kind" >"$work/kinds/${kind%.*}"; done
+head -q -c 500000 "$work/forty"/image*.rgb >"$work/kinds/images"
+python3 - "$runs" "$demotool" "$work" <<'PY'
+import os, resource, shutil, subprocess, sys
+runs, demotool, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+def timed(command, out, tries):
+    best = None
+    for _ in range(tries):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        with open(out, "wb") as sink:
+            subprocess.run(command, check=True, stdout=sink)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        took = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+        best = took if best is None else min(best, took)
+    return best, os.path.getsize(out)
+def ours(level, path, tries):
+    archive = f"{work}/kind-{level}.dat"
+    command = [demotool, "pack", "-o", archive, "--level", str(level), "--threads", "1",
+               "--root", os.path.dirname(path), path]
+    seconds, _ = timed(command, os.devnull, tries)
+    return seconds, os.path.getsize(archive)
+references = [(3, "libdeflate-gzip -6", ["libdeflate-gzip", "-6", "-c"], runs),
+              (5, "xz -9", ["xz", "-9", "-c"], 1), (5, "zstd -19", ["zstd", "-19", "-c"], 1)]
+for kind in ("text", "source", "program", "music", "images"):
+    path = f"{work}/kinds/{kind}"
+    mine = {3: ours(3, path, runs), 5: ours(5, path, 1)}
+    cells = []
+    for level, name, command, tries in references:
+        if shutil.which(command[0]) is None:
+            cells.append(f"{name}: not installed")
+            continue
+        seconds, size = timed(command + [path], f"{work}/kind.ref", tries)
+        cells.append(f"level {level} / {name}: time {mine[level][0] / seconds:.2f}, "
+                     f"size {mine[level][1] / size:.3f}")
+    print(f"  {kind:8} " + "; ".join(cells))
+PY
 
 echo "== large test archive"
 rm -rf "$build/bench/large" "$build/bench/large.dat"

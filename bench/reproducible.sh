@@ -7,7 +7,7 @@
 # JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-commit=${1:-HEAD}
+commit=$(git -C "$root" rev-parse --verify "${1:-HEAD}^{commit}")  # fixed now, for both builds
 jobs=${JOBS:-$(nproc)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,4 +39,11 @@ done
 compare show/demo.dat "$work/a/build/show/demo.dat" "$work/out-of-tree/show/demo.dat"
 deb=$(cd "$work/a/build" && ls demo-engine_*.deb)
 compare "$deb" "$work/a/build/$deb" "$work/out-of-tree/$deb"
+if ! cmp -s "$work/a/build/$deb" "$work/out-of-tree/$deb"; then
+  # Which of the package's files differ, and its control fields.
+  for side in a/build out-of-tree; do
+    dpkg-deb -R "$work/$side/$deb" "$work/$side/unpacked"
+  done
+  diff -r "$work/a/build/unpacked" "$work/out-of-tree/unpacked" | sed 's/^/    /' || true
+fi
 exit $status

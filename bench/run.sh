@@ -38,6 +38,9 @@ screen=(xvfb-run -a -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1)
 echo "== start-up: demo-capture to the first frame against unar extracting the same archive"
 load
 "${screen[@]}" "$root/bench/startup.sh"
+echo "== texture load: through the loading bar against decoding the same pictures alone"
+load
+"${screen[@]}" "$root/build/bench/texture_load_bench" "$root/build/show/demo.dat"
 echo "== frames: demo-capture against a plain OpenGL replay of what it handed OpenGL"
 load
 "${screen[@]}" LP_NUM_THREADS=0 "$root/bench/frames.sh"

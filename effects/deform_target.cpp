@@ -36,8 +36,10 @@ float DeformTarget::Amplitude(std::int32_t elapsed) const {
   return 0.01f;
 }
 
+bool DeformTarget::Ended(std::int32_t elapsed) const { return elapsed > duration_; }
+
 bool DeformTarget::Render(std::int32_t elapsed) {
-  if (elapsed > duration_) return false;
+  if (Ended(elapsed)) return false;
   const auto area = output_.SelectTarget(target);
   if (!area) return true;
   RenderTargets& targets = output_.targets();

@@ -20,6 +20,7 @@ class DeformTarget final : public Effect {
  public:
   DeformTarget(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
+  bool Ended(std::int32_t elapsed) const override;
 
   // How far the vertices move at elapsed milliseconds, as a fraction of the viewport.
   float Amplitude(std::int32_t elapsed) const;

@@ -48,8 +48,10 @@ std::int32_t Fade::Alpha(std::int32_t elapsed) const {
   return static_cast<std::int32_t>(a * 255 / duration_);
 }
 
+bool Fade::Ended(std::int32_t elapsed) const { return elapsed > duration_; }
+
 bool Fade::Render(std::int32_t elapsed) {
-  if (elapsed > duration_) return false;
+  if (Ended(elapsed)) return false;
   const auto area = output_.SelectTarget(target);
   if (!area) return true;
   IDirect3DDevice8* device = area->device;

@@ -18,6 +18,7 @@ class Fade final : public Effect {
  public:
   Fade(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
+  bool Ended(std::int32_t elapsed) const override;
 
   // Opacity 0 to 255 at elapsed milliseconds.
   std::int32_t Alpha(std::int32_t elapsed) const;

@@ -22,8 +22,10 @@ Image::Image(const ParamList& params, const ShowServices& services)
       textureName_(ParamAt(params, 0).text),
       duration_(ParamAt(params, 1).integer) {}
 
+bool Image::Ended(std::int32_t elapsed) const { return elapsed > duration_; }
+
 bool Image::Render(std::int32_t elapsed) {
-  if (elapsed > duration_) return false;
+  if (Ended(elapsed)) return false;
   const auto area = output_.SelectTarget(target);
   if (!area) return true;
   IDirect3DDevice8* device = area->device;

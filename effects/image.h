@@ -15,6 +15,7 @@ class Image final : public Effect {
  public:
   Image(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
+  bool Ended(std::int32_t elapsed) const override;
 
  private:
   EffectOutput output_;

@@ -13,8 +13,10 @@ const RegisterEffect registration("Scanlines", factory);
 Scanlines::Scanlines(const ParamList& params, const ShowServices& services)
     : output_(services), duration_(ParamAt(params, 0).integer) {}
 
+bool Scanlines::Ended(std::int32_t elapsed) const { return elapsed > duration_; }
+
 bool Scanlines::Render(std::int32_t elapsed) {
-  if (elapsed > duration_) return false;
+  if (Ended(elapsed)) return false;
   output_.SelectTarget(target);
   return true;
 }

@@ -11,6 +11,7 @@ class Scanlines final : public Effect {
  public:
   Scanlines(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
+  bool Ended(std::int32_t elapsed) const override;
 
  private:
   EffectOutput output_;

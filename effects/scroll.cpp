@@ -71,8 +71,10 @@ void Scroll::Layout(std::string_view text) {
   duration_ = ScrollDuration(page.height, speed_);
 }
 
+bool Scroll::Ended(std::int32_t elapsed) const { return elapsed >= duration_; }
+
 bool Scroll::Render(std::int32_t elapsed) {
-  if (elapsed >= duration_) return false;
+  if (Ended(elapsed)) return false;
   if (output_.device() == nullptr || output_.targets().Count() == 0) {
     return true;
   }

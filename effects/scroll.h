@@ -34,6 +34,7 @@ class Scroll final : public Effect {
 
   Scroll(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
+  bool Ended(std::int32_t elapsed) const override;
   // The strips' textures live in the default pool; they are made again at the next frame.
   void OnDeviceLost() override { strips_.clear(); }
 

@@ -46,8 +46,10 @@ float Clamp(float offset, float extent) {
 ThickGrid::ThickGrid(const ParamList& params, const ShowServices& services)
     : output_(services), duration_(ParamAt(params, 0).integer) {}
 
+bool ThickGrid::Ended(std::int32_t elapsed) const { return elapsed > duration_; }
+
 bool ThickGrid::Render(std::int32_t elapsed) {
-  if (elapsed > duration_) return false;
+  if (Ended(elapsed)) return false;
   const auto area = output_.SelectTarget(target);
   if (!area || area->width <= 0.0f || area->height <= 0.0f) return true;
   const float X = area->x, Y = area->y, W = area->width, H = area->height;

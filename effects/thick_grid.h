@@ -19,6 +19,7 @@ class ThickGrid final : public Effect {
  public:
   ThickGrid(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
+  bool Ended(std::int32_t elapsed) const override;
 
  private:
   EffectOutput output_;

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 scale=${1:-1}
 # Executions per target, inputs included: about a minute each here, the fast ones run longer.
 declare -A runs=([scene_fuzz]=100000 [scroll_layout_fuzz]=200000 [script_fuzz]=20000
-  [texture_list_fuzz]=400000)
+  [texture_list_fuzz]=400000 [show_folder_fuzz]=15000)
 default_runs=5000
 "$root/scripts/deps.sh"
 cmake --preset fuzz -S "$root" >/dev/null

@@ -57,4 +57,21 @@ for index, entry in enumerate(listing["entries"]):
   scene_fuzz) extract_entries '\.scene$' ;;
   texture_loader_fuzz) extract_entries '\.(bmp|png|jpe?g|tga)$' ;;
   scroll_layout_fuzz) extract_entries '\.txt' ;;
+  show_folder_fuzz)
+    # The bundled show folder's texts, in the target's order, the model beside the description.
+    folder="$root/build/demo/show-folder"
+    [[ -d "$folder" ]] || exit 0
+    for scene in "$folder"/*.scene.json; do
+      {
+        cat "$folder/timeline.txt"
+        printf '\n%%%%\n'
+        cat "$folder/textures.txt"
+        printf '\n%%%%\n'
+        sed 's|"[^"]*gem\.obj"|"model.obj"|' "$scene"
+        printf '\n%%%%\n'
+        cat "$root/demo/models/gem.obj"
+        printf '\n%%%%\n'
+        cat "$folder/credits.txt"
+      } >"$out/$(basename "$scene" .scene.json)"
+    done ;;
 esac

@@ -3,7 +3,9 @@
 // The D3DX 8 style utilities the show uses: vector, matrix and quaternion math in Direct3D's
 // row-vector convention, the matrix stack, texture loading from memory and the font.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/d3d8_device.h"
 
@@ -83,6 +85,28 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                             D3DFORMAT format, D3DPOOL pool, DWORD filter,
                                             DWORD mipFilter, D3DCOLOR colorKey, void* sourceInfo,
                                             void* palette, IDirect3DTexture8** texture);
+
+// Ours, beside D3DX: D3DXCreateTextureFromFileInMemoryEx with sizes and levels by default and
+// no filter, in two halves, so that pictures can be decoded on other threads than the device's.
+// The picture holds every level of the texture, A8R8G8B8 texels in rows, the largest first.
+struct D3DXTexturePicture {
+  UINT width = 0;
+  UINT height = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  std::vector<std::vector<std::uint32_t>> levels;
+};
+// The largest texture side the device makes; asked once, on the device's thread.
+UINT D3DXMaxTextureSize(IDirect3DDevice8* device);
+// Decodes the file into the picture of a texture of the format whose sides are at most maxSize;
+// touches no device, so it runs on any thread. False where the loader fails on the file.
+bool D3DXDecodeTexturePicture(const void* data, UINT size, UINT maxSize, D3DFORMAT format,
+                              D3DCOLOR colorKey, D3DXTexturePicture* picture);
+// Frees what the decoders keep for the calling thread; a thread of its own that has decoded
+// pictures calls it before it ends.
+void D3DXEndDecodingThread();
+// Makes the texture of a decoded picture, as D3DXCreateTextureFromFileInMemoryEx makes it.
+HRESULT D3DXCreateTextureFromPicture(IDirect3DDevice8* device, const D3DXTexturePicture& picture,
+                                     DWORD usage, D3DPOOL pool, IDirect3DTexture8** texture);
 
 inline constexpr LONG FW_NORMAL = 400;
 inline constexpr LONG FW_BOLD = 700;

@@ -24,6 +24,8 @@ Scene::Scene(const ParamList& params, const ShowServices& services) : world_(ser
   world_.fogDensity = ParamAt(params, 3).real;
 }
 
+bool Scene::Ended(std::int32_t elapsed) const { return world_.Ended(elapsed); }
+
 bool Scene::Render(std::int32_t elapsed) {
   return world_.Render(static_cast<UINT>(target), elapsed);
 }

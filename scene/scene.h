@@ -17,6 +17,7 @@ class Scene final : public Effect {
  public:
   Scene(const ParamList& params, const ShowServices& services);
   bool Render(std::int32_t elapsed) override;
+  bool Ended(std::int32_t elapsed) const override;
   void SetParam(std::int32_t kind, std::int32_t value) override;
   // The scene's buffers are managed and its textures the library's: nothing to release.
   void OnDeviceLost() override {}

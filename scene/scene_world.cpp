@@ -222,7 +222,7 @@ void SceneWorld::PlaceMesh(Record& record) {
 }
 
 bool SceneWorld::Render(UINT slot, std::int32_t elapsed) {
-  if (elapsed >= duration_) return false;
+  if (Ended(elapsed)) return false;
   const float frameTime = static_cast<float>(elapsed) * frameRate_ * 0.001f;
   SceneMatrixStack().LoadIdentity();
   targets_->Select(slot, clearColor);

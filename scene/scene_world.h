@@ -50,6 +50,8 @@ class SceneWorld {
   // Draws the scene at elapsed milliseconds into the slot; false, drawing nothing, once the
   // elapsed time has reached the duration.
   bool Render(UINT slot, std::int32_t elapsed);
+  // Whether Render at elapsed finds the scene's time over and draws nothing.
+  bool Ended(std::int32_t elapsed) const { return elapsed >= duration_; }
   // View and projection at the frame time; returns the camera basis for flares.
   CameraBasis SetupCamera(float frameTime, float farPlane);
 

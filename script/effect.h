@@ -14,6 +14,10 @@ class Effect {
 
   // Draws one frame at elapsed milliseconds since origin; false when the effect has finished.
   virtual bool Render(std::int32_t elapsed) = 0;
+  // Whether a frame at elapsed milliseconds finds the effect finished, so that Render draws
+  // nothing and returns false; asks nothing of the device. A seek finds an effect's last frame
+  // with it. By default an effect ends only when it says so while drawing.
+  virtual bool Ended(std::int32_t /*elapsed*/) const { return false; }
   // A numbered parameter set by the script; its meaning belongs to the effect type.
   virtual void SetParam(std::int32_t /*number*/, std::int32_t /*value*/) {}
   // Releases what the effect holds in the device's default pool before the device is reset; the

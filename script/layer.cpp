@@ -34,6 +34,10 @@ void Layer::Render(std::int32_t now) {
   }
 }
 
+bool Layer::EndsAt(std::int32_t now) const {
+  return active && visible && effect->Ended(Elapsed(now, effect->origin));
+}
+
 LayerTable& LayerTable::Instance() {
   static LayerTable table;
   return table;

@@ -22,6 +22,9 @@ struct Layer {
   // Draws the effect when the layer is active and visible. An effect that has finished is
   // destroyed at once and the layer becomes inactive.
   void Render(std::int32_t now);
+  // Whether a frame at now would find the effect it draws finished (Effect::Ended): active,
+  // visible and its effect's time over.
+  bool EndsAt(std::int32_t now) const;
 };
 
 // The player's eight layers, 0 to 7, drawn from 7 down to 0 so that layer 0 ends up on top.

@@ -1,25 +1,43 @@
 #include "textures/texture_loader.h"
 
-#include "platform/d3dx8.h"
 #include "script/param.h"
 
+namespace {
+constexpr D3DFORMAT kFormat = D3DFMT_A8R8G8B8;
+}  // namespace
+
 TextureLoader::TextureLoader(Display& display, Archive& archive, TextureLibrary& library)
-    : display_(display), archive_(archive), library_(library) {
+    : display_(display),
+      archive_(archive),
+      library_(library),
+      decoder_(D3DXMaxTextureSize(display.device()), kFormat) {
   archive_.Load("textures.script", script_);
   list_ = ReadTextureList(script_);
 }
 
+void TextureLoader::ReadAhead() {
+  const std::size_t end = std::min(list_.records.size(), next_ + decoder_.window());
+  while (inArchive_.size() < end) {
+    const TextureRecord& record = list_.records[inArchive_.size()];
+    // The archive is asked for the name up to a zero byte; the library files all of it.
+    ByteBuffer image;
+    const bool found = archive_.Load(UpToFirstZero(record.name), image);
+    if (found) decoder_.Submit(inArchive_.size(), std::move(image), record.colorKey);
+    inArchive_.push_back(found);
+  }
+}
+
 void TextureLoader::Step() {
-  const TextureRecord& record = list_.records[next_++];
-  // The archive is asked for the name up to a zero byte; the library files all of it.
-  ByteBuffer image;
-  if (!archive_.Load(UpToFirstZero(record.name), image)) return;
+  ReadAhead();
+  const std::size_t number = next_++;
+  if (!inArchive_[number]) return;
+  // Without a texture the entry still answers look-ups; it just binds nothing.
   Ref<IDirect3DTexture8> texture;
-  D3DXCreateTextureFromFileInMemoryEx(
-      display_.device(), image.data(), static_cast<UINT>(image.size()), D3DX_DEFAULT, D3DX_DEFAULT,
-      D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE,
-      record.colorKey, nullptr, nullptr, texture.Receive());
-  library_.Add(record, std::move(texture));
+  D3DXTexturePicture picture;
+  if (decoder_.Take(number, picture)) {
+    D3DXCreateTextureFromPicture(display_.device(), picture, 0, D3DPOOL_MANAGED, texture.Receive());
+  }
+  library_.Add(list_.records[number], std::move(texture));
 }
 
 float TextureLoader::Progress() const {

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/d3dx/glyph_font.h"
-#include "platform/gl/device.h"
 
 namespace {
 
@@ -93,10 +92,7 @@ class FreeTypeGlyphs final : public GlyphSource {
 
 }  // namespace
 
-namespace {
-
-// The font of the face that matches the description; none when there is no such face.
-ID3DXFont* CreateFont(IDirect3DDevice8* device, const LOGFONT& font) {
+ID3DXFont* CreateFaceFont(IDirect3DDevice8* device, const LOGFONT& font) {
   std::string file;
   int index = 0;
   if (!MatchFace(font, file, index)) return nullptr;
@@ -104,22 +100,4 @@ ID3DXFont* CreateFont(IDirect3DDevice8* device, const LOGFONT& font) {
   const std::optional<CellMetrics> cell = glyphs->Open(font, index);
   if (!cell) return nullptr;
   return CreateGlyphFont(device, font, std::move(glyphs), *cell);
-}
-
-}  // namespace
-
-HRESULT D3DXCreateFontIndirect(IDirect3DDevice8* device, const LOGFONT* font, ID3DXFont** out) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (!device || !font || !dynamic_cast<GlDevice*>(device)) return D3DERR_INVALIDCALL;
-  *out = CreateFont(device, *font);
-  return *out ? D3D_OK : E_FAIL;
-}
-
-HRESULT CreateMeasuringFont(const LOGFONT* font, ID3DXFont** out) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (!font) return D3DERR_INVALIDCALL;
-  *out = CreateFont(nullptr, *font);
-  return *out ? D3D_OK : E_FAIL;
 }

@@ -163,3 +163,19 @@ ID3DXFont* CreateGlyphFont(IDirect3DDevice8* device, const LOGFONT& font,
                            std::unique_ptr<GlyphSource> glyphs, const CellMetrics& cell) {
   return new GlyphFont(device, font, std::move(glyphs), cell);
 }
+
+HRESULT D3DXCreateFontIndirect(IDirect3DDevice8* device, const LOGFONT* font, ID3DXFont** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (!device || !font || !dynamic_cast<GlDevice*>(device)) return D3DERR_INVALIDCALL;
+  *out = CreateFaceFont(device, *font);
+  return *out ? D3D_OK : E_FAIL;
+}
+
+HRESULT CreateMeasuringFont(const LOGFONT* font, ID3DXFont** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (!font) return D3DERR_INVALIDCALL;
+  *out = CreateFaceFont(nullptr, *font);
+  return *out ? D3D_OK : E_FAIL;
+}

@@ -41,6 +41,12 @@ CellMetrics MeasureCell(LONG height, double ascentUnits, double descentUnits, do
 // The code page of a character set: 1250 for Central European text, else 1252.
 std::array<char32_t, 256> CodePage(BYTE charSet);
 
-// The font on the device (a GlDevice), drawing the glyphs of the source.
+// The backend's font for a description (FreeType's face through fontconfig on the desktop, the
+// bundled face in a browser); device null for a font that only measures. None when no face
+// can be had. D3DXCreateFontIndirect and CreateMeasuringFont are made from it.
+ID3DXFont* CreateFaceFont(IDirect3DDevice8* device, const LOGFONT& font);
+
+// The font on the device (a GlDevice, or none to measure only), drawing the glyphs of the
+// source.
 ID3DXFont* CreateGlyphFont(IDirect3DDevice8* device, const LOGFONT& font,
                            std::unique_ptr<GlyphSource> glyphs, const CellMetrics& cell);

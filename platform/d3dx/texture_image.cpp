@@ -10,6 +10,7 @@
 
 #include "base/limits.h"
 #include "platform/d3dx/png_image.h"
+#include "platform/d3dx8.h"
 
 namespace {
 
@@ -181,3 +182,7 @@ std::optional<TexelImage> DecodeImageFile(const void* data, UINT size) {
   }
   return std::nullopt;
 }
+
+// SDL keeps an error buffer for each thread that has called it, freed by itself only for the
+// threads it started.
+void D3DXEndDecodingThread() { SDL_TLSCleanup(); }

@@ -25,11 +25,11 @@ UINT ChainLength(UINT width, UINT height) {
 
 }  // namespace
 
-HRESULT D3DXCheckTextureRequirements(IDirect3DDevice8* device, UINT* width, UINT* height,
-                                     UINT* levels, DWORD usage, D3DFORMAT* format, D3DPOOL) {
-  auto* gl = dynamic_cast<GlDevice*>(device);
-  if (!gl) return D3DERR_INVALIDCALL;
-  const auto limit = static_cast<UINT>(gl->context()->maxTextureSize());
+namespace {
+
+// D3DXCheckTextureRequirements on the device's largest texture side.
+void MeetRequirements(UINT limit, UINT* width, UINT* height, UINT* levels, DWORD usage,
+                      D3DFORMAT* format) {
   UINT w = width && *width != D3DX_DEFAULT && *width != 0 ? *width : 256;
   UINT h = height && *height != D3DX_DEFAULT && *height != 0 ? *height : 256;
   w = std::min(RoundUpToPowerOfTwo(w), limit);
@@ -60,6 +60,32 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice8* device, UINT* width, UINT
         break;
     }
   }
+}
+
+bool FillLevel(IDirect3DTexture8* texture, UINT level, const std::uint32_t* texels, UINT width,
+               UINT height) {
+  D3DLOCKED_RECT locked;
+  if (FAILED(texture->LockRect(level, &locked, nullptr, 0))) return false;
+  for (UINT y = 0; y < height; ++y) {
+    std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch,
+                texels + std::size_t{y} * width, width * 4);
+  }
+  texture->UnlockRect(level);
+  return true;
+}
+
+}  // namespace
+
+UINT D3DXMaxTextureSize(IDirect3DDevice8* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl ? static_cast<UINT>(gl->context()->maxTextureSize()) : 0;
+}
+
+HRESULT D3DXCheckTextureRequirements(IDirect3DDevice8* device, UINT* width, UINT* height,
+                                     UINT* levels, DWORD usage, D3DFORMAT* format, D3DPOOL) {
+  const UINT limit = D3DXMaxTextureSize(device);
+  if (limit == 0) return D3DERR_INVALIDCALL;
+  MeetRequirements(limit, width, height, levels, usage, format);
   return D3D_OK;
 }
 
@@ -85,13 +111,53 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   if (FAILED(result)) return result;
   for (UINT level = 0; level < made->GetLevelCount(); ++level) {
     if (level > 0) texels = HalveImage(texels);
-    D3DLOCKED_RECT locked;
-    if (FAILED(made->LockRect(level, &locked, nullptr, 0))) return D3DERR_INVALIDCALL;
-    for (UINT y = 0; y < texels.height; ++y) {
-      std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch,
-                  texels.texels.data() + std::size_t{y} * texels.width, texels.width * 4);
+    if (!FillLevel(made.get(), level, texels.texels.data(), texels.width, texels.height)) {
+      return D3DERR_INVALIDCALL;
     }
-    made->UnlockRect(level);
+  }
+  *texture = made.get();
+  made->AddRef();
+  return D3D_OK;
+}
+
+bool D3DXDecodeTexturePicture(const void* data, UINT size, UINT maxSize, D3DFORMAT format,
+                              D3DCOLOR colorKey, D3DXTexturePicture* picture) {
+  if (!data || size == 0 || !picture || maxSize == 0) return false;
+  const std::optional<TexelImage> image = DecodeImageFile(data, size);
+  if (!image) return false;
+  UINT width = image->width;
+  UINT height = image->height;
+  UINT levels = D3DX_DEFAULT;
+  MeetRequirements(maxSize, &width, &height, &levels, 0, &format);
+  picture->width = width;
+  picture->height = height;
+  picture->format = format;
+  picture->levels.clear();
+  TexelImage texels = PlaceImage(*image, width, height, colorKey);
+  for (UINT level = 0; level < levels; ++level) {
+    if (level > 0) texels = HalveImage(texels);
+    picture->levels.push_back(texels.texels);
+  }
+  return true;
+}
+
+HRESULT D3DXCreateTextureFromPicture(IDirect3DDevice8* device, const D3DXTexturePicture& picture,
+                                     DWORD usage, D3DPOOL pool, IDirect3DTexture8** texture) {
+  if (!device || !texture || picture.levels.empty()) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  Ref<IDirect3DTexture8> made;
+  const HRESULT result =
+      device->CreateTexture(picture.width, picture.height, static_cast<UINT>(picture.levels.size()),
+                            usage, picture.format, pool, made.Receive());
+  if (FAILED(result)) return result;
+  UINT width = picture.width;
+  UINT height = picture.height;
+  for (UINT level = 0; level < made->GetLevelCount(); ++level) {
+    if (!FillLevel(made.get(), level, picture.levels[level].data(), width, height)) {
+      return D3DERR_INVALIDCALL;
+    }
+    width = std::max(1u, width / 2);
+    height = std::max(1u, height / 2);
   }
   *texture = made.get();
   made->AddRef();

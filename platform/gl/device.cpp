@@ -144,7 +144,8 @@ void GlDevice::SetPresentInterval() {
 
 UINT GlDevice::RefreshRate() const {
   UINT rate = parameters_.FullScreen_RefreshRateInHz;
-  if (rate == 0) rate = window_->RefreshRate();
+  // A hidden window is on no display.
+  if (rate == 0 && window_->settings().mode != WindowMode::Hidden) rate = window_->RefreshRate();
   return rate != 0 ? rate : 60;
 }
 

@@ -76,7 +76,7 @@ class GlDevice final : public IDirect3DDevice8 {
   void Lose() { cooperation_ = Cooperation::Lost; }
   // Whether Present waits for the retrace as the presentation interval asks, or returns at once.
   void WaitForRetraces(bool on);
-  // The refresh rate of the window's display mode, else 60 Hz.
+  // The refresh rate of the window's display mode, else (hidden windows too) 60 Hz.
   UINT RefreshRate() const;
   // Presents since the device was made, for tests.
   int presents() const { return presents_; }

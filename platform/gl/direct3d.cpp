@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/d3d8.h"
 #include "platform/gl/gl_direct3d.h"
@@ -30,6 +31,28 @@ D3DFORMAT FromSdlFormat(Uint32 format) {
   }
 }
 
+// What tells an adapter apart in the dialog: its output's name and its size, "HDMI-1,
+// 1920x1080"; where two are alike in both (two outputs the window system names alike, as
+// Xvfb's screens all are), the ordinal from 1 as well.
+std::string AdapterDescription(int display) {
+  const auto plain = [](int index) {
+    const char* name = SDL_GetDisplayName(index);
+    std::string text = name != nullptr ? name : "display";
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(index, &bounds) == 0) {
+      text += ", " + std::to_string(bounds.w) + "x" + std::to_string(bounds.h);
+    }
+    return text;
+  };
+  const std::string description = plain(display);
+  for (int other = 0; other < SDL_GetNumVideoDisplays(); ++other) {
+    if (other != display && plain(other) == description) {
+      return description + " (" + std::to_string(display + 1) + ")";
+    }
+  }
+  return description;
+}
+
 // The displays and modes of SDL's video.
 class SdlDirect3D final : public GlDirect3D {
  public:
@@ -40,8 +63,8 @@ class SdlDirect3D final : public GlDirect3D {
   HRESULT GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER8* identifier) override {
     if (adapter >= GetAdapterCount() || !identifier) return D3DERR_INVALIDCALL;
     *identifier = {};
-    const char* name = SDL_GetDisplayName(static_cast<int>(adapter));
-    std::strncpy(identifier->Description, name ? name : "", sizeof identifier->Description - 1);
+    const std::string description = AdapterDescription(static_cast<int>(adapter));
+    std::strncpy(identifier->Description, description.c_str(), sizeof identifier->Description - 1);
     const char* driver = SDL_GetCurrentVideoDriver();
     std::strncpy(identifier->Driver, driver ? driver : "", sizeof identifier->Driver - 1);
     return D3D_OK;

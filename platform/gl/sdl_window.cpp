@@ -1,6 +1,7 @@
 #include "platform/gl/sdl_window.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/gl/sdl_gl_context.h"
 #include "platform/gl/window_icon.h"
@@ -18,6 +19,22 @@ const char* NamedDisplay() {
   return wayland != nullptr && *wayland != '\0' ? wayland : nullptr;
 }
 
+// Whether the Wayland display named has its socket where the client library looks: without it
+// every try to connect fails, and the library says "XDG_RUNTIME_DIR is invalid or not set" on
+// standard error each time.
+bool WaylandSocketThere() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (name == nullptr || *name == '\0') return false;
+  std::filesystem::path socket = name;
+  if (!socket.is_absolute()) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime != '/') return false;
+    socket = std::filesystem::path(runtime) / socket;
+  }
+  std::error_code error;
+  return std::filesystem::is_socket(socket, error);
+}
+
 bool ScreenExpected() { return std::getenv("SDL_VIDEODRIVER") == nullptr && NamedDisplay(); }
 
 // Why SDL's video could not start, kept from the moment it failed.
@@ -28,16 +45,16 @@ std::string& VideoStartError() {
 
 // A busy X server now and then refuses a connection; SDL then settles on its screenless driver
 // and a show would play unseen. Where a screen is named, it gets a few more tries first. Where
-// only X is named, those tries ask for X alone: SDL's other drivers fail there anyway, and the
-// Wayland client library would complain of the missing compositor on standard error at every
-// try. The last try takes whatever SDL finds.
+// Wayland cannot be there (not named, or its socket missing), those tries ask for X alone: SDL's
+// other drivers fail there anyway, and the Wayland client library would complain on standard
+// error at every try. The last try takes whatever SDL finds, Wayland only where it can be there.
 bool InitVideo() {
   constexpr int kAttempts = 20;
-  const bool onlyX = ScreenExpected() && std::getenv("WAYLAND_DISPLAY") == nullptr;
+  const bool wayland = WaylandSocketThere();
   for (int attempt = 1;; ++attempt) {
     const bool last = attempt == kAttempts || !ScreenExpected();
-    if (onlyX && !last) {
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!wayland && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, last ? "x11,kmsdrm,offscreen,dummy" : "x11");
     } else {
       SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }

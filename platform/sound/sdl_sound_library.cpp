@@ -1,5 +1,7 @@
 #include "platform/sound/sdl_sound_library.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace {
@@ -19,6 +21,25 @@ class SdlAudioLock {
   SDL_AudioDeviceID device_;
 };
 
+// ALSA's library writes every failure of its configuration to standard error, eight lines on a
+// machine without a sound card when SDL tries it; the show then runs silent, as it should, and
+// the user needs none of them. SDL loads the library itself: the same library, loaded here first,
+// is given a handler that drops them. Without ALSA there is nothing to quiet.
+extern "C" void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool quieted = [] {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    const auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set != nullptr) set(&DropAlsaMessage);
+    return true;  // the library stays loaded, and its handler with it
+  }();
+  static_cast<void>(quieted);
+}
+
 }  // namespace
 
 SoundLibrary& SoundLibrary::Instance() {
@@ -31,6 +52,7 @@ SdlSoundLibrary::~SdlSoundLibrary() { Free(); }
 bool SdlSoundLibrary::Init(int device, std::uint32_t frequency, std::uint32_t /*flags*/) {
   // The output never touches the system volume, so there is nothing to leave alone.
   if (device_ != 0 || device != kDefaultDevice) return false;
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = static_cast<int>(frequency);

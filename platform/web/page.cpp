@@ -17,16 +17,16 @@ struct FrameTask {
   std::function<void()> done;
 };
 
-// The page counts the frames, and notes when the first came, for its benchmark.
+// The page counts the show's frames and keeps the latest one's time, for its test and benchmark.
 // clang-format off
-EM_JS(void, CountFrame, (), {
+EM_JS(void, CountFrame, (int time), {
   if (Module.demoFrames++ == 0) Module.demoFirstFrame = performance.now();
+  Module.demoShowTime = time;
 });
 // clang-format on
 
 void RunFrame(void* argument) {
   auto* task = static_cast<FrameTask*>(argument);
-  CountFrame();
   if (task->pass()) return;
   emscripten_cancel_main_loop();
   const std::unique_ptr<FrameTask> ended(task);
@@ -49,6 +49,10 @@ EM_JS(void, StoreFile, (const char* path), {
   } catch (e) {
   }
 });
+// clang-format on
+
+// clang-format off
+EM_JS(void, TakeFrameRate, (double rate), { Module.demoFrameRate = rate; });
 // clang-format on
 
 void AppendBytes(void* context, void* data, int size) {
@@ -112,6 +116,10 @@ void ShowPicture(const std::uint32_t* texels, UINT width, UINT height, UINT pitc
 }
 
 void ShowEnded() { TakeEnd(); }
+
+void FrameDrawn(std::int32_t time) { CountFrame(time); }
+
+void ShowFrameRate(double framesPerSecond) { TakeFrameRate(framesPerSecond); }
 
 void KeepFile(const std::string& path) { StoreFile(path.c_str()); }
 

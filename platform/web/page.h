@@ -15,6 +15,10 @@ namespace page {
 void RunEachFrame(std::function<bool()> pass, std::function<void()> done);
 // Hands the page a picture, A8R8G8B8 texels with rows top down, as a PNG (for ?at=MS).
 void ShowPicture(const std::uint32_t* texels, UINT width, UINT height, UINT pitchTexels);
+// Tells the page that a frame of the show is drawn at this show time (it counts them).
+void FrameDrawn(std::int32_t time);
+// Tells the page how many pictures a second a span of the show was drawn and read back at.
+void ShowFrameRate(double framesPerSecond);
 // Tells the page that the show has ended.
 void ShowEnded();
 // Stores the settings file in the browser's local storage, from where the page puts it back

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/d3dx/glyph_font.h"
-#include "platform/gl/device.h"
 
 namespace {
 
@@ -90,13 +89,9 @@ class StbGlyphs final : public GlyphSource {
 
 }  // namespace
 
-HRESULT D3DXCreateFontIndirect(IDirect3DDevice8* device, const LOGFONT* font, ID3DXFont** out) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (!device || !font || !dynamic_cast<GlDevice*>(device)) return D3DERR_INVALIDCALL;
+ID3DXFont* CreateFaceFont(IDirect3DDevice8* device, const LOGFONT& font) {
   auto glyphs = std::make_unique<StbGlyphs>();
-  const std::optional<CellMetrics> cell = glyphs->Open(*font);
-  if (!cell) return E_FAIL;
-  *out = CreateGlyphFont(device, *font, std::move(glyphs), *cell);
-  return D3D_OK;
+  const std::optional<CellMetrics> cell = glyphs->Open(font);
+  if (!cell) return nullptr;
+  return CreateGlyphFont(device, font, std::move(glyphs), *cell);
 }

@@ -18,24 +18,6 @@ namespace {
 
 constexpr std::uint8_t kUntouched = 0xEE;
 
-// Decodes into a buffer with a guard area behind the declared size.
-std::vector<std::uint8_t> Decode(const std::vector<std::uint8_t>& packed,
-                                 std::uint32_t unpackedSize, std::uint32_t packedSize) {
-  std::vector<std::uint8_t> out(unpackedSize + 64, kUntouched);
-  MemoryInput input(packed);
-  UnpackEntry(input, out.data(), packedSize, unpackedSize);
-  for (std::size_t i = unpackedSize; i < out.size(); ++i) {
-    EXPECT_EQ(out[i], kUntouched) << "written past the entry at " << i;
-  }
-  out.resize(unpackedSize);
-  return out;
-}
-
-std::vector<std::uint8_t> Decode(const Method20Stream& stream, std::uint32_t unpackedSize) {
-  const auto packed = stream.Bytes();
-  return Decode(packed, unpackedSize, static_cast<std::uint32_t>(packed.size()));
-}
-
 // Keeps what the streaming decoder hands on, and the size of its largest piece.
 class CollectingSink : public ByteSink {
  public:
@@ -46,6 +28,29 @@ class CollectingSink : public ByteSink {
   std::vector<std::uint8_t> bytes_;
   std::size_t largest_ = 0;
 };
+
+// Decodes into a buffer with a guard area behind the declared size, and streamed to a sink,
+// whose buffer runs on past the end of an entry of this size: both must give the same bytes.
+std::vector<std::uint8_t> Decode(const std::vector<std::uint8_t>& packed,
+                                 std::uint32_t unpackedSize, std::uint32_t packedSize) {
+  std::vector<std::uint8_t> out(unpackedSize + 64, kUntouched);
+  MemoryInput input(packed);
+  UnpackEntry(input, out.data(), packedSize, unpackedSize);
+  for (std::size_t i = unpackedSize; i < out.size(); ++i) {
+    EXPECT_EQ(out[i], kUntouched) << "written past the entry at " << i;
+  }
+  out.resize(unpackedSize);
+  MemoryInput again(packed);
+  CollectingSink sink;
+  UnpackEntry(again, sink, packedSize, unpackedSize);
+  EXPECT_TRUE(sink.bytes_ == out) << "streamed output differs";
+  return out;
+}
+
+std::vector<std::uint8_t> Decode(const Method20Stream& stream, std::uint32_t unpackedSize) {
+  const auto packed = stream.Bytes();
+  return Decode(packed, unpackedSize, static_cast<std::uint32_t>(packed.size()));
+}
 
 std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
 

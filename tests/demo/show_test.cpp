@@ -17,8 +17,12 @@
 #include "archive/archive.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "textures/texture_list.h"
 #include "tools/capture/capture.h"
+#include "tools/common/archive_writer.h"
+#include "tools/script_text/script_compiler.h"
+#include "tools/script_text/texture_list_text.h"
 
 namespace {
 
@@ -233,6 +237,42 @@ TEST(Show, FolderBuildsWhereverItIsCopied) {
     return listing.substr(std::min(listing.find('\n'), listing.size()));
   };
   EXPECT_EQ(entries(built), entries(kArchive));
+}
+
+// An effect that ends by itself between two commands leaves its device state too: the Scroll's
+// linear filters, which the picture after it is drawn with, come with the seek.
+TEST(ShowSeek, BringsTheStateOfAnEffectThatEndedByItself) {
+  const TempDir folder;
+  ArchiveWriter writer(false);
+  writer.Add(
+      StoredFile("demo.script", CompileScript("0 effect \"Scroll\" 0 1 0 \"text.txt\" 4000 0\n"
+                                              "1000 effect \"Image\" 1000 0 0 \"a.bmp\" 5000\n",
+                                              "timeline.txt")));
+  writer.Add(StoredFile("textures.script", CompileTextureList("a.bmp 0 0 0\n", "textures.txt")));
+  writer.Add(StoredFile(
+      "a.bmp", Bmp24(8, 8, [](int x, int y) { return (x + y) % 2 == 0 ? 0xFFFFFFu : 0x000000u; })));
+  writer.Add(StoredFile("text.txt", std::string_view("a")));
+  folder.Write("demo.dat", writer.Bytes());
+  const TempDir frames;
+  const auto capture = [&](const std::vector<std::string>& at, const std::string& out) {
+    std::vector<std::string> command = {BuiltProgram("demo-capture"),
+                                        "--dir",
+                                        folder.path(),
+                                        "--size",
+                                        "160x90",
+                                        "--fps",
+                                        "10",
+                                        "--out",
+                                        frames.path() + out};
+    for (const std::string& time : at) command.insert(command.end(), {"--at", time});
+    const ProcessResult run = RunProcess(command);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  };
+  capture({"0", "2000"}, "/played");
+  capture({"2000"}, "/at");
+  const Picture played = Read(frames.path() + "/played/" + FrameName(2000));
+  EXPECT_GT(Brightest(played), 0);
+  EXPECT_EQ(DifferingShare(Read(frames.path() + "/at/" + FrameName(2000)), played, 0), 0.0);
 }
 
 // The player plays the whole show and ends by itself once its last effect has finished.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/process.h"
 
@@ -60,6 +62,20 @@ TEST_F(ModeDialogOnScreen, ReturnChoosesOkWithTheSelection) {
   EXPECT_EQ(view->ModeLineAt(0), "640x480 - 32bpp - 60Hz");
   EXPECT_EQ(view->ModeCount(), 2);
   EXPECT_EQ(adapterChanges, 0);  // selecting from code notifies nobody
+}
+
+// Return is OK on every control, Cancel's included, as the default button of a dialog is.
+TEST_F(ModeDialogOnScreen, ReturnChoosesOkWhereverTheFocusIs) {
+  const std::vector<std::vector<std::string>> presses = {
+      {"Tab", "Return"}, {"Tab", "Tab", "Return"}, {"Tab", "Tab", "Tab", "Return"}};
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.size() - 1);
+    view = ModeDialogView::Create();
+    ASSERT_TRUE(view);
+    auto keys = PressWhenShown(press);
+    EXPECT_EQ(view->Run(handlers), ModeDialogView::kOk);
+    keys.join();
+  }
 }
 
 TEST_F(ModeDialogOnScreen, EscapeCancels) {

@@ -18,6 +18,7 @@
 #include "archive/archive.h"
 #include "archive/scramble.h"
 #include "support/process.h"
+#include "support/show_folder.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "support/x_windows.h"
@@ -47,12 +48,12 @@ ProcessResult RunWatched(const std::vector<std::string>& environment,
                          const std::vector<std::string>& program) {
   std::vector<std::string> argv = {"timeout", "--kill-after=5", std::to_string(kWatchdogSeconds),
                                    "env"};
+  // env takes its removals before its settings.
   for (const auto& change : environment) {
-    if (change.starts_with("-")) {
-      argv.insert(argv.end(), {"-u", change.substr(1)});
-    } else {
-      argv.push_back(change);
-    }
+    if (change.starts_with("-")) argv.insert(argv.end(), {"-u", change.substr(1)});
+  }
+  for (const auto& change : environment) {
+    if (!change.starts_with("-")) argv.push_back(change);
   }
   argv.insert(argv.end(), program.begin(), program.end());
   return RunProcess(argv);
@@ -268,6 +269,8 @@ class PlayerFaultTest : public ::testing::Test {
     ASSERT_EQ(Misbehaviour(run), "") << run.errors;
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_FALSE(ShowsSystemMessage(run)) << run.errors;
+    // Nor the sound library's complaints of a machine without a sound card.
+    EXPECT_EQ(run.errors.find("ALSA lib"), std::string::npos) << run.errors;
   }
 
   TempDir folder;
@@ -282,6 +285,7 @@ TEST_F(PlayerFaultTest, WithoutSoundOrMusicTheShowRunsSilent) {
   const Case cases[] = {
       {"the dummy sound driver", {"SDL_AUDIODRIVER=dummy"}, true},
       {"a sound driver that does not exist", {"SDL_AUDIODRIVER=no-such-driver"}, true},
+      {"the sound drivers SDL finds", {"-SDL_AUDIODRIVER"}, true},
       {"no music file", {"SDL_AUDIODRIVER=dummy"}, false},
   };
   for (const auto& c : cases) {
@@ -314,6 +318,34 @@ TEST(NoDisplayTest, ThePlayerSaysSoOnStandardError) {
                             "WAYLAND_DISPLAY are not set)\n"),
             std::string::npos)
       << run.errors;
+}
+
+// The preview refuses to play unseen: without a screen it says why, in one line of its own
+// (none of the window system's retries), and ends with status 1.
+TEST(NoDisplayTest, ThePreviewRefusesAndSaysWhy) {
+  const TempDir folder;
+  WriteShowText(folder.path(), "timeline.txt", "0 effect \"Fade\" 0 0 0 0 0 1000\n");
+  const struct {
+    std::vector<std::string> environment;
+    std::string reason;
+  } cases[] = {
+      {{"-DISPLAY", "-WAYLAND_DISPLAY"},
+       "no display named: DISPLAY and WAYLAND_DISPLAY are not set"},
+      {{"-DISPLAY", "WAYLAND_DISPLAY=wayland-demo-test", "-XDG_RUNTIME_DIR"},
+       "the display wayland-demo-test cannot be reached or refused the connection"},
+      {{"DISPLAY=:65001", "-WAYLAND_DISPLAY"},
+       "the display :65001 cannot be reached or refused the connection"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::vector<std::string> environment = c.environment;
+    environment.push_back("SDL_AUDIODRIVER=dummy");
+    const ProcessResult run =
+        RunWatched(environment, {BuiltProgram("demo-preview"), folder.path()});
+    ASSERT_EQ(Misbehaviour(run), "") << run.errors;
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.errors, "demo-preview: no screen to show the preview on: " + c.reason + "\n");
+  }
 }
 
 }  // namespace

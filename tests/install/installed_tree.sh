@@ -4,8 +4,9 @@
 # with dpkg-deb -x, then checks the tree as a user meets it: the programs run from where they
 # landed (demotool with its helper, demo-capture on the installed show), the menu entry plays
 # the show from its folder, the manual pages and completion match the programs, the metainfo and
-# the entry validate. The package also passes lintian, when it is installed, with every warning
-# justified in docs/install.md. Needs a display for demo-capture (on_virtual_display.sh).
+# the entry validate, and uninstalling removes every file. The package also passes lintian, when
+# it is installed, with every warning justified in docs/install.md. Needs a display for
+# demo-capture (on_virtual_display.sh).
 set -euo pipefail
 mode=$1 build=$2 source=$3 version=$4
 work=$(mktemp -d)
@@ -95,6 +96,24 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 (cd "$root/${path#"$installed"/}" && PATH="$root/bin:$PATH" && [[ $(command -v "$exec_line") == "$root/bin/demo-player" ]] &&
   [[ -f demo.dat ]] && "$root/bin/demotool" check . >/dev/null 2>&1) ||
   fail "the entry's command does not find the installed player and its show in $path"
+# The command itself, as the menu starts it: past the dialog, the player loads demo.dat from that
+# folder and plays (a failed load says so on standard error and waits in a message box). Ten
+# seconds of the show are enough; SIGTERM ends it (SIGKILL 5 s later, should it not).
+if [[ $mode == prefix ]] && command -v xdotool >/dev/null; then
+  (cd "$root/${path#"$installed"/}" && PATH="$root/bin:$PATH" XDG_CONFIG_HOME="$work/config" \
+    SDL_AUDIODRIVER=dummy exec timeout -k 5 60 "$exec_line" >"$work/player.out" 2>"$work/player.err") &
+  player=$!
+  timeout 30 xdotool search --sync --onlyvisible --name "Choose Mode" windowfocus --sync \
+    key Return >/dev/null 2>&1 || fail "the menu entry's command showed no Choose Mode dialog"
+  for _ in $(seq 100); do
+    [[ -s $work/player.err ]] && break
+    kill -0 "$player" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -TERM "$player" 2>/dev/null || true
+  wait "$player" || true
+  [[ ! -s $work/player.err ]] || fail "the menu entry's command: $(cat "$work/player.err")"
+fi
 appstreamcli validate --no-net "$root/share/metainfo/$app.metainfo.xml" >"$work/appstream" 2>&1 ||
   fail "appstreamcli validate: $(cat "$work/appstream")"
 
@@ -137,6 +156,13 @@ if [[ -f /usr/share/bash-completion/bash_completion ]]; then
     fail "completion of 'demotool scene ' is $(complete_words "$root/bin/demotool" scene "")"
   [[ $(complete_words "$root/bin/demotool" pack --sc) == "--scramble" ]] ||
     fail "completion of 'demotool pack --sc' is $(complete_words "$root/bin/demotool" pack --sc)"
+fi
+
+# Uninstalling as docs/install.md says leaves no file behind.
+if [[ $mode == prefix ]]; then
+  xargs -d '\n' rm -f -- <"$build/install_manifest.txt"
+  left=$(find "$prefix" -type f)
+  [[ -z $left ]] || fail "uninstalling from install_manifest.txt leaves $left"
 fi
 
 if ((failures > 0)); then

@@ -145,6 +145,47 @@ TEST_F(TextureLoaderTest, LowerLevelsAreBoxFiltered) {
   EXPECT_EQ(0x80800000u, Texel(texture.get(), 1, 1, 0));
 }
 
+// The loader in two halves (decoded on any thread, then made on the device's) gives the texture
+// of the one call, every level, texel for texel, colour key included; and refuses what it
+// refuses.
+TEST_F(TextureLoaderTest, DecodedPictureGivesTheTextureOfTheOneCall) {
+  const UINT maxSize = D3DXMaxTextureSize(device_.get());
+  ASSERT_GE(maxSize, 4096u);
+  for (const Format& format : Formats()) {
+    for (const D3DCOLOR colorKey : {D3DCOLOR{0}, D3DCOLOR{kRed}}) {
+      SCOPED_TRACE(format.name + " key " + std::to_string(colorKey));
+      const std::vector<BYTE> file = format.encode();
+      auto expected = Load(file, colorKey);
+      D3DXTexturePicture picture;
+      ASSERT_TRUE(D3DXDecodeTexturePicture(file.data(), static_cast<UINT>(file.size()), maxSize,
+                                           D3DFMT_A8R8G8B8, colorKey, &picture));
+      Ref<IDirect3DTexture8> made;
+      ASSERT_EQ(D3D_OK, D3DXCreateTextureFromPicture(device_.get(), picture, 0, D3DPOOL_MANAGED,
+                                                     made.Receive()));
+      ASSERT_EQ(made->GetLevelCount(), expected->GetLevelCount());
+      for (UINT level = 0; level < made->GetLevelCount(); ++level) {
+        D3DSURFACE_DESC want, got;
+        expected->GetLevelDesc(level, &want);
+        made->GetLevelDesc(level, &got);
+        ASSERT_EQ(got.Width, want.Width);
+        ASSERT_EQ(got.Height, want.Height);
+        EXPECT_EQ(got.Format, want.Format);
+        for (UINT y = 0; y < want.Height; ++y) {
+          for (UINT x = 0; x < want.Width; ++x) {
+            ASSERT_EQ(Texel(made.get(), level, static_cast<int>(x), static_cast<int>(y)),
+                      Texel(expected.get(), level, static_cast<int>(x), static_cast<int>(y)))
+                << level << " " << x << " " << y;
+          }
+        }
+      }
+    }
+  }
+  const std::vector<BYTE> text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+  D3DXTexturePicture picture;
+  EXPECT_FALSE(D3DXDecodeTexturePicture(text.data(), static_cast<UINT>(text.size()), maxSize,
+                                        D3DFMT_A8R8G8B8, 0, &picture));
+}
+
 // A BMP header as the fuzzer found it: 8388728 × 119 texels of 24 bits, and no pixel data.
 std::vector<BYTE> GiantBmpHeader() {
   std::vector<BYTE> bytes = {'B', 'M', 0x36, 0xC0, 0, 0,    0, 0,    0, 0, 0x36, 0, 0, 0,    0x28,

@@ -19,7 +19,8 @@ def chromium_command():
     flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
              "--disable-gpu", "--disable-quic", "--no-first-run",
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--autoplay-policy=no-user-gesture-required", "--window-size=1024,768"]
+             "--autoplay-policy=no-user-gesture-required", "--disable-dev-shm-usage",
+             "--window-size=1024,768"]
     if os.getuid() == 0:
         flags.append("--no-sandbox")
     return [browser] + flags

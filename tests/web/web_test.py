@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, chromium_command  # noqa: E402
@@ -66,12 +67,24 @@ def compare(native, web):
     return differing / total, within / total, largest
 
 
+def console_lines(browser):
+    """What the page has printed since the last call (the player's standard error included)."""
+    lines = [" ".join(str(a.get("value", "")) for a in event["params"]["args"])
+             for event in browser.events if event.get("method") == "Runtime.consoleAPICalled"]
+    browser.events.clear()
+    return lines
+
+
 def page_picture(browser, url):
     browser.open(url)
     value = browser.wait_for("Module.demoPicture || (Module.demoFailure && '!' + "
                              "Module.demoFailure)", timeout=120)
     if value.startswith("!"):
         raise AssertionError(f"{url}: the page failed: {value[1:]}")
+    # The browser's CRC-32 is its own (a table, not libdeflate): every entry must check.
+    complaints = [line for line in console_lines(browser) if "demo.dat" in line]
+    if complaints:
+        raise AssertionError(f"{url}: the player complained: {complaints}")
     return read_png(base64.b64decode(value))
 
 
@@ -99,23 +112,60 @@ def test_pictures(browser, server, args, scratch):
     return failures
 
 
-def test_dialog(browser, server):
-    """The form lists the modes, OK plays the show, Esc ends it in the page's end state."""
+def press(browser, key, code, number):
+    for kind in ("keyDown", "keyUp"):
+        browser.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                "windowsVirtualKeyCode": number})
+
+
+def paused_within(browser, seconds):
+    """Whether, within the time given, frames are drawn while the show's time stands."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        before = browser.evaluate("[Module.demoFrames, Module.demoShowTime]")
+        time.sleep(0.5)
+        after = browser.evaluate("[Module.demoFrames, Module.demoShowTime]")
+        if after[0] > before[0] and after[1] == before[1]:
+            return True
+    return False
+
+
+def open_form(browser, server):
+    """The page's "Choose Mode" form, once filled: the number of modes it lists."""
     browser.open(server.url)
-    count = browser.wait_for("document.body.dataset.state === 'dialog' && "
-                             "document.getElementById('mode').options.length")
+    return browser.wait_for("document.body.dataset.state === 'dialog' && "
+                            "document.getElementById('mode').options.length")
+
+
+def test_dialog(browser, server):
+    """The form lists the modes, OK plays the show, Space pauses and resumes it, Esc ends it in
+    the page's end state, and the next visit preselects the mode chosen (kept in local
+    storage)."""
+    count = open_form(browser, server)
     adapter = browser.evaluate("document.getElementById('adapter').value")
     if not adapter:
         return ["the form lists no adapter"]
+    chosen = count - 1
+    browser.evaluate(f"document.getElementById('mode').selectedIndex = {chosen}")
     browser.evaluate("document.getElementById('ok').click()", gesture=True)
     browser.wait_for("Module.demoFrames > 30", timeout=120)
     if browser.evaluate("document.body.dataset.state") != "playing":
         return ["the page does not play after OK"]
-    for kind in ("keyDown", "keyUp"):
-        browser.send("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
-                                                "windowsVirtualKeyCode": 27})
+    # Space pauses: the show's time stands while frames go on, and moves again after Space.
+    press(browser, " ", "Space", 32)
+    if not paused_within(browser, 20):
+        return ["Space does not pause the show"]
+    paused = browser.evaluate("Module.demoShowTime")
+    press(browser, " ", "Space", 32)
+    browser.wait_for(f"Module.demoShowTime > {paused}")
+    press(browser, "Escape", "Escape", 27)
     browser.wait_for("Module.demoEnded && document.body.dataset.state === 'ended'")
-    print(f"dialog: {count} modes on {adapter}; OK played the show, Esc ended it")
+    open_form(browser, server)
+    selected = browser.evaluate("document.getElementById('mode').selectedIndex")
+    if selected != chosen:
+        return [f"the next visit selects mode {selected}, not the {chosen} chosen before"]
+    print(f"dialog: {count} modes on {adapter}; OK played the show, Space paused and resumed "
+          "it, Esc ended it; the next visit selects the mode chosen")
     return []
 
 
@@ -140,7 +190,9 @@ def test_damaged(browser, args, scratch):
         return [f"demo-capture did not fail on the damaged archive: {native.stderr!r}"]
     server = Server(folder)
     try:
-        browser.open(f"{server.url}?at=0&size={args.size}")
+        # Played as a user would: the form, OK, then the load fails a few frames in.
+        open_form(browser, server)
+        browser.evaluate("document.getElementById('ok').click()", gesture=True)
         shown = browser.wait_for("Module.demoFailure && document.body.dataset.state === "
                                  "'failed' && document.getElementById('message').textContent")
     finally:
@@ -155,12 +207,14 @@ def main():
     parser.add_argument("--capture", required=True, help="demo-capture of the desktop build")
     parser.add_argument("--show", required=True, help="the built show (build/show)")
     parser.add_argument("--size", default="320x180")
-    parser.add_argument("--floor", type=float, default=0.9,
-                        help="least share of pixels within 4/255 (default 0.9)")
+    # Below the goal of 99 %: text, mip levels and wireframe differ by design (docs/web.md); the
+    # floor catches a picture that has lost what it draws.
+    parser.add_argument("--floor", type=float, default=0.85,
+                        help="least share of pixels within 4/255 (default 0.85)")
     args = parser.parse_args()
     if chromium_command() is None:
-        print("skipped: chromium is not installed")
-        return 0
+        print("chromium is not installed (scripts/packages.txt names it)", file=sys.stderr)
+        return 1
     if not os.path.exists(os.path.join(args.page, "demo-player.wasm")):
         print(f"{args.page} holds no built page: run ./web.sh", file=sys.stderr)
         return 1

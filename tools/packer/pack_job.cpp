@@ -278,13 +278,16 @@ std::vector<std::uint8_t> PackArchive(const std::vector<PackInput>& inputs,
   std::uint64_t done = 0;
   RunInParallel(tasks.size(), options.threads, [&](std::size_t i) {
     const Task& task = tasks[i];
+    std::uint64_t bytes = 0;  // the progress the task makes: a stored entry's at its checksum
     if (task.piece == kChecksum) {
       task.entry->Checksum();
-      return;
+      if (task.entry->pieceCount() == 0) bytes = task.entry->size();
+    } else {
+      task.entry->PlanPiece(task.piece);
+      bytes = task.entry->PieceBytes(task.piece);
     }
-    task.entry->PlanPiece(task.piece);
     const std::lock_guard lock(progressMutex);
-    done += task.entry->PieceBytes(task.piece);
+    done += bytes;
     if (progress) progress(done, total);
   });
 

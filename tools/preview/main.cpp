@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/system/stop_signals.h"
+#include "platform/window.h"
 #include "tools/common/file_io.h"
 #include "tools/common/tool_main.h"
 #include "tools/preview/preview.h"
@@ -54,7 +57,15 @@ PreviewOptions Parse(Arguments& arguments) {
 
 int main(int argc, char** argv) {
   return RunToolMain("demo-preview", kUsage, argc, argv, [](Arguments& arguments) {
-    Preview preview(Parse(arguments));
+    const PreviewOptions options = Parse(arguments);
+    // Without a screen SDL would open the window on its screenless driver, where the show
+    // plays unseen for ever.
+    if (const std::string why = NativeWindow::WhyNoScreen(); !why.empty()) {
+      throw std::runtime_error("no screen to show the preview on: " + why);
+    }
+    // SIGHUP too ends the preview as closing its window does.
+    CatchStopSignals();
+    Preview preview(options);
     preview.Run();
     return 0;
   });
