@@ -56,7 +56,16 @@ class RunningPreview {
       if (!PressIn(kTitle, "s")) return {};
       for (int i = 0; i < 20 && !fs::exists(path); ++i) std::this_thread::sleep_for(50ms);
     }
-    return fs::exists(path) ? path : std::string();
+    if (!fs::exists(path)) return {};
+    // The file appears before its bytes are all written: wait until its size holds still.
+    std::error_code error;
+    for (std::uintmax_t size = 0, last = 1, wait = 0; (size != last || size == 0) && wait < 100;
+         ++wait) {
+      last = size;
+      std::this_thread::sleep_for(50ms);
+      size = fs::file_size(path, error);
+    }
+    return path;
   }
 
   // The colour in the middle of the picture at that time, once it is the expected one or after
