@@ -82,7 +82,9 @@ void RenderSpan(std::int32_t from, std::int32_t to, UINT width, UINT height,
   if (!display.direct3d() || !display.InitOffScreen(width, height)) return page::ShowEnded();
   Timeline timeline;
   if (!Load(timeline)) return page::ShowEnded();
-  SeekShow(timeline, Music::Instance(), from);
+  // demo-capture's seek at its default rate, whose steps the pictures below take.
+  const SeekDrawing drawing{display, RenderTargets::Instance(), LayerTable::Instance(), 50};
+  SeekShow(timeline, Music::Instance(), from, &drawing);
   std::int64_t frequency = 0, start = 0, end = 0;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);

@@ -243,16 +243,39 @@ std::optional<WindowEvent> PreviewKey(const SDL_Keysym& key) {
 }  // namespace
 
 void SdlWindow::KeepPointer(int x, int y) {
-  const SDL_Keymod mods = SDL_GetModState();
+  // The modifiers as the key events before this one left them: SDL's own state already holds
+  // every event it has read from the window system, later ones included.
   pointer_.x = x;
   pointer_.y = y;
-  pointer_.shift = (mods & KMOD_SHIFT) != 0;
-  pointer_.control = (mods & KMOD_CTRL) != 0;
+  pointer_.shift = shiftHeld_ != 0;
+  pointer_.control = controlHeld_ != 0;
   SDL_GetWindowSize(window_.get(), &pointer_.windowWidth, &pointer_.windowHeight);
+}
+
+void SdlWindow::KeepModifier(const SDL_KeyboardEvent& key) {
+  const bool down = key.type == SDL_KEYDOWN;
+  const auto hold = [down](int& held, unsigned bit) {
+    held = down ? held | static_cast<int>(bit) : held & ~static_cast<int>(bit);
+  };
+  switch (key.keysym.sym) {
+    case SDLK_LSHIFT:
+      return hold(shiftHeld_, 1);
+    case SDLK_RSHIFT:
+      return hold(shiftHeld_, 2);
+    case SDLK_LCTRL:
+      return hold(controlHeld_, 1);
+    case SDLK_RCTRL:
+      return hold(controlHeld_, 2);
+    default:
+      return;
+  }
 }
 
 std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_KEYUP:
+      KeepModifier(event.key);
+      return std::nullopt;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
@@ -271,6 +294,7 @@ std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
     case SDL_QUIT:
       return WindowEvent::Close;
     case SDL_KEYDOWN:
+      KeepModifier(event.key);
       if (event.key.keysym.sym == SDLK_ESCAPE) return WindowEvent::Escape;
       // Every press of space toggles the pause, those of a held key's auto-repeat included.
       if (event.key.keysym.sym == SDLK_SPACE) return WindowEvent::Space;
@@ -280,6 +304,8 @@ std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return WindowEvent::Close;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         focused_ = false;
+        // Keys let go elsewhere send no event here.
+        shiftHeld_ = controlHeld_ = 0;
         return WindowEvent::FocusLost;
       }
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {

@@ -37,6 +37,7 @@ class SdlWindow final : public GlWindow {
  private:
   std::optional<WindowEvent> Translate(const SDL_Event& event);
   void KeepPointer(int x, int y);
+  void KeepModifier(const SDL_KeyboardEvent& key);
 
   Handle window_;
   WindowSettings settings_;
@@ -44,6 +45,8 @@ class SdlWindow final : public GlWindow {
   // window is given the focus when it appears.
   bool focused_ = true;
   PointerState pointer_;
+  int shiftHeld_ = 0;  // a bit for each of the two keys
+  int controlHeld_ = 0;
 };
 
 // Starts SDL's video subsystem at the first use and keeps it up for the rest of the process:

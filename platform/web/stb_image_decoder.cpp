@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/d3dx/texture_image.h"
+#include "platform/d3dx8.h"
 
 std::optional<TexelImage> DecodeImageFile(const void* data, UINT size) {
   if (size > static_cast<UINT>(INT32_MAX)) return std::nullopt;
@@ -36,3 +37,6 @@ std::optional<TexelImage> DecodeImageFile(const void* data, UINT size) {
   }
   return image;
 }
+
+// stb_image keeps nothing for a thread (and a page built without threads has only its own).
+void D3DXEndDecodingThread() {}

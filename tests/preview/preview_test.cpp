@@ -56,7 +56,16 @@ class RunningPreview {
       if (!PressIn(kTitle, "s")) return {};
       for (int i = 0; i < 20 && !fs::exists(path); ++i) std::this_thread::sleep_for(50ms);
     }
-    return fs::exists(path) ? path : std::string();
+    if (!fs::exists(path)) return {};
+    // The file appears before its bytes are all written: wait until its size holds still.
+    std::error_code error;
+    for (std::uintmax_t size = 0, last = 1, wait = 0; (size != last || size == 0) && wait < 100;
+         ++wait) {
+      last = size;
+      std::this_thread::sleep_for(50ms);
+      size = fs::file_size(path, error);
+    }
+    return path;
   }
 
   // The colour in the middle of the picture at that time, once it is the expected one or after
@@ -266,6 +275,26 @@ TEST_F(PreviewTest, ALoopPlaysItsSectionAndReturnsToItsStart) {
     ++returns;
   }
   EXPECT_GE(returns, 2u) << run.output;
+}
+
+// At a quarter of the speed two seconds of playing go half a second into the show.
+TEST_F(PreviewTest, AQuarterOfTheSpeedPlaysAQuarterOfTheTime) {
+  WriteShowText(show, "timeline.txt", kRedThenGreen);
+  RunningPreview preview(show, {"--paused", "--size", "320x180"}, snapshots);
+  ASSERT_FALSE(preview.Snapshot(0).empty());
+  fs::remove(snapshots + "/frame_0000000.png");
+  ASSERT_TRUE(preview.Xdotool({"key", "minus", "minus", "space"}));
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(preview.Xdotool({"key", "space", "s"}));
+  std::this_thread::sleep_for(1s);
+  const ProcessResult run = preview.Quit();
+  std::vector<std::int32_t> times;
+  for (const auto& entry : fs::directory_iterator(snapshots)) {
+    times.push_back(std::stoi(entry.path().stem().string().substr(6)));
+  }
+  ASSERT_EQ(times.size(), 1u) << run.errors;
+  EXPECT_GT(times[0], 250);
+  EXPECT_LT(times[0], 1200);  // at the normal speed, past 2000
 }
 
 // At its end the show stops with its last picture and says so; a seek goes back from there.

@@ -118,6 +118,18 @@ def press(browser, key, code, number):
                                                 "windowsVirtualKeyCode": number})
 
 
+def paused_within(browser, seconds):
+    """Whether, within the time given, frames are drawn while the show's time stands."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        before = browser.evaluate("[Module.demoFrames, Module.demoShowTime]")
+        time.sleep(0.5)
+        after = browser.evaluate("[Module.demoFrames, Module.demoShowTime]")
+        if after[0] > before[0] and after[1] == before[1]:
+            return True
+    return False
+
+
 def open_form(browser, server):
     """The page's "Choose Mode" form, once filled: the number of modes it lists."""
     browser.open(server.url)
@@ -141,11 +153,9 @@ def test_dialog(browser, server):
         return ["the page does not play after OK"]
     # Space pauses: the show's time stands while frames go on, and moves again after Space.
     press(browser, " ", "Space", 32)
-    time.sleep(0.3)
-    paused = browser.evaluate("Module.demoShowTime")
-    time.sleep(0.5)
-    if browser.evaluate("Module.demoShowTime") != paused:
+    if not paused_within(browser, 20):
         return ["Space does not pause the show"]
+    paused = browser.evaluate("Module.demoShowTime")
     press(browser, " ", "Space", 32)
     browser.wait_for(f"Module.demoShowTime > {paused}")
     press(browser, "Escape", "Escape", 27)

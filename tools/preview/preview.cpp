@@ -119,6 +119,8 @@ bool Preview::Load(bool rebuild) {
       if (rebuild || !build_) build = std::make_unique<ScratchBuild>(source_);
       folder = (build ? build : build_)->folder();
     }
+    // Sources read again: checked again too, not at every seek back.
+    const bool fresh = rebuild || build != nullptr;
     auto show = std::make_unique<PreviewShow>(display_, music_, folder + "/demo.dat");
     // The old show and its music go before the new one takes over.
     loop_.reset();
@@ -135,7 +137,7 @@ bool Preview::Load(bool rebuild) {
     };
     loop_->onFrameDrawn = [this](std::int32_t t) { AfterFrame(t); };
     error_.clear();
-    CheckSources();
+    if (fresh) CheckSources();
     return true;
   } catch (const LoadInterrupted&) {
     // Esc or a closed window while the show loads ends the preview, as it does at any other time.
