@@ -4,6 +4,7 @@
 // its window manager. They are never set by the show.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,13 @@ void SetWindowFocus(HWND window, bool focused);
 // it: a press of Esc (for whichever window polls), or the window's loss or regain of focus, or
 // its closing.
 void QueueWindowEvent(WindowEvent event, HWND window = nullptr);
+
+// The window system's own window behind a NativeWindow, by a number that outlives the object
+// (the GL context keeps that window until the last resource on it is gone), and what became of
+// it.
+enum class WindowSystemState { Gone, Hidden, Shown };
+std::uint32_t WindowSystemId(HWND window);
+WindowSystemState WindowSystemStateOf(std::uint32_t id);
 
 // Whether the image library reads the bytes as a picture of any format it knows, also of those
 // that DecodeImageFile refuses.

@@ -335,6 +335,18 @@ void platform_testing::QueueWindowEvent(WindowEvent kind, HWND window) {
   SDL_PushEvent(&event);
 }
 
+std::uint32_t platform_testing::WindowSystemId(HWND window) {
+  auto* sdl = dynamic_cast<SdlWindow*>(window);
+  return sdl != nullptr ? SDL_GetWindowID(sdl->handle()) : 0;
+}
+
+platform_testing::WindowSystemState platform_testing::WindowSystemStateOf(std::uint32_t id) {
+  SDL_Window* window = SDL_GetWindowFromID(id);
+  if (window == nullptr) return WindowSystemState::Gone;
+  return (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0 ? WindowSystemState::Hidden
+                                                               : WindowSystemState::Shown;
+}
+
 void platform_testing::SetWindowFocus(HWND window, bool focused) {
   if (auto* sdl = dynamic_cast<SdlWindow*>(window)) sdl->SetFocus(focused);
 }

@@ -2,7 +2,8 @@
 # Fails unless the headers of SDL, OpenGL, GTK, FreeType, fontconfig, iconv, the image and sound
 # libraries and emscripten are included only below ROOT/platform/: the platform is the one seam
 # between the engine and the system's libraries. Each include elsewhere is named with its file
-# and the header. The files are those git tracks, or every source below ROOT outside build folders
+# and the header, also where it comes through a header of platform/ that includes it (as
+# platform/gl/sdl_window.h includes SDL's). The files are those git tracks, or every source below ROOT outside build folders
 # when ROOT is no checkout.
 cmake_minimum_required(VERSION 3.25)
 set(library_headers
@@ -15,6 +16,37 @@ set(library_headers
   "emscripten[^>\"]*")
 list(JOIN library_headers "|" alternatives)
 set(include_pattern "^[ \t]*#[ \t]*include[ \t]*([<\"](${alternatives})[>\"])")
+set(platform_include_pattern "^[ \t]*#[ \t]*include[ \t]*\"(platform/[^\"]+)\"")
+
+# The library header that a header below ROOT includes, itself or through the headers of
+# platform/ it includes; empty when there is none. Each header is read once.
+function(library_header_reached header result)
+  get_property(known GLOBAL PROPERTY "reached:${header}" SET)
+  if(known)
+    get_property(reached GLOBAL PROPERTY "reached:${header}")
+    set(${result} "${reached}" PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY "reached:${header}" "")
+  set(reached "")
+  if(EXISTS ${ROOT}/${header})
+    file(STRINGS ${ROOT}/${header} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "${include_pattern}")
+        set(reached "${CMAKE_MATCH_1}")
+        break()
+      elseif(line MATCHES "${platform_include_pattern}")
+        library_header_reached(${CMAKE_MATCH_1} through)
+        if(through)
+          set(reached "${through}")
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set_property(GLOBAL PROPERTY "reached:${header}" "${reached}")
+  set(${result} "${reached}" PARENT_SCOPE)
+endfunction()
 
 execute_process(COMMAND git -C ${ROOT} ls-files -- *.cpp *.h *.hpp *.cc *.c
   OUTPUT_VARIABLE tracked RESULT_VARIABLE git_status ERROR_QUIET)
@@ -37,6 +69,12 @@ foreach(file IN LISTS files)
   foreach(line IN LISTS lines)
     if(line MATCHES "${include_pattern}")
       list(APPEND found "${file} includes ${CMAKE_MATCH_1}")
+    elseif(line MATCHES "${platform_include_pattern}")
+      set(header ${CMAKE_MATCH_1})
+      library_header_reached(${header} reached)
+      if(reached)
+        list(APPEND found "${file} includes ${reached} through ${header}")
+      endif()
     endif()
   endforeach()
 endforeach()
