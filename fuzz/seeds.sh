@@ -26,8 +26,7 @@ for index, entry in enumerate(json.loads(listing)["entries"]):
     if not re.search(pattern, entry["name"], re.IGNORECASE):
         continue
     seed = "%s/%s-%d" % (out, archive.rsplit("/", 1)[-1], index)
-    subprocess.run([demotool, "extract", archive, "--name-hex",
-                    entry["name"].encode("latin-1").hex(), "-o", seed],
+    subprocess.run([demotool, "extract", archive, "--name-hex", entry["nameHex"], "-o", seed],
                    stderr=subprocess.DEVNULL, check=False)
 ' "$demotool" "$archive" "$out" "$pattern" "$listing"
   done

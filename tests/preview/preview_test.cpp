@@ -253,6 +253,26 @@ TEST_F(PreviewTest, AClickOnTheStripSeeksToTheSnappedTime) {
   EXPECT_TRUE(ReadWholeFile(previewed) == ReadWholeFile(captured + "/frame_0001500.png"));
 }
 
+// A seek into the bundled show gives the picture that playing it from 0 gives (which is
+// demo-capture --at's): the device state that earlier effects leave (the scrolling text's
+// filters, the wireframe near 54.5 s) comes with it. --from seeks as a click or a key does.
+TEST_F(PreviewTest, ASeekIntoTheBundledShowGivesThePlayedPicture) {
+  const std::string bundled = std::string(DEMO_BINARY_DIR) + "/show";
+  for (const std::string time : {"39000", "60000"}) {
+    SCOPED_TRACE(time);
+    RunningPreview preview(bundled, {"--from", time, "--paused", "--size", "320x180"}, snapshots);
+    const std::string previewed = preview.Snapshot(std::stoi(time));
+    const ProcessResult run = preview.Quit();
+    ASSERT_FALSE(previewed.empty()) << run.errors;
+    const std::string captured = dir.path() + "/captured" + time;
+    const ProcessResult capture =
+        RunProcess({BuiltProgram("demo-capture"), "--dir", bundled, "--at", time, "--size",
+                    "320x180", "--out", captured});
+    ASSERT_EQ(capture.exitStatus, 0) << capture.errors;
+    EXPECT_TRUE(ReadWholeFile(previewed) == ReadWholeFile(captured + "/frame_00" + time + ".png"));
+  }
+}
+
 // Shift-drag marks a loop (here from beat to beat, 1 s to 1.5 s): the show plays it and goes
 // back to its start, again and again.
 TEST_F(PreviewTest, ALoopPlaysItsSectionAndReturnsToItsStart) {

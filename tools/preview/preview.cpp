@@ -18,6 +18,7 @@
 #include "platform/sound/sound_library.h"
 #include "stage/load_interrupted.h"
 #include "tools/capture/back_buffer.h"
+#include "tools/capture/capture.h"
 #include "tools/capture/frame_writer.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/show_check/show_check.h"
@@ -206,7 +207,12 @@ void Preview::Seek(std::int32_t t) {
   if (t < length_) ended_ = false;
   // A show only goes forward: going back loads it again from its archive.
   if (show_ && t < shown_ && !Load(false)) return;
-  if (show_) SeekShow(show_->timeline(), music_, t);
+  if (show_) {
+    // The one exact seek, on the frames demo-capture --at steps by default, so that the picture
+    // after a seek is the capture's of that time.
+    const SeekDrawing drawing{display_, show_->targets(), show_->layers(), CaptureOptions{}.fps};
+    SeekShow(show_->timeline(), music_, t, &drawing);
+  }
   clock_.Seek(t);
   if (clock_.paused() || !followed_.follows) music_.SetPaused(true);
   shown_ = t;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "base/limits.h"
@@ -68,6 +69,14 @@ void AddParam(ParamWriter& params, const Token& token) {
   } else {
     params.Integer(ParseInteger(word));
   }
+}
+
+// The integer a parameter's word wrote (AddParam has taken it already), or none for a real, a
+// time in bars and beats or another typed value.
+std::optional<std::int32_t> IntegerWord(std::string_view word) {
+  if (word.starts_with("int:")) return ParseInteger(word.substr(4));
+  if (word.starts_with("real:") || word.starts_with('@') || LooksReal(word)) return std::nullopt;
+  return ParseInteger(word);
 }
 
 bool IsDigits(std::string_view text) {
@@ -323,9 +332,9 @@ void Compiler::Line(LineTokens& tokens, int line) {
   }
   if (typeByte == command_type::kCreateEffect && leading.size() == 3 && leading[0].quoted &&
       !leading[2].quoted) {
-    const std::int32_t layer = ParseInteger(leading[2].text);
-    if (layer >= 0 && static_cast<std::size_t>(layer) < limits::kLayers) {
-      layerEffects_[static_cast<std::size_t>(layer)] = leading[0].text;
+    const std::optional<std::int32_t> layer = IntegerWord(leading[2].text);
+    if (layer && *layer >= 0 && static_cast<std::size_t>(*layer) < limits::kLayers) {
+      layerEffects_[static_cast<std::size_t>(*layer)] = leading[0].text;
     }
   }
   Write(typeByte, start, params.bytes(), line);
