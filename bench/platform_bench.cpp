@@ -1,7 +1,7 @@
 // The cost of the graphics layer: the same frames drawn through the Direct3D-style device and
-// with hand-written OpenGL calls in the same process. Both draw with the same generated
-// fixed-function program, so the difference is what the layer adds: state tracking, vertex
-// uploads and draw validation. Needs a display (bench/run.sh runs it under xvfb-run).
+// with hand-written OpenGL calls (platform/gl/raw_frames.h) in the same process. Both draw with the
+// same generated fixed-function program, so the difference is what the layer adds: state tracking,
+// vertex uploads and draw validation. Needs a display (bench/run.sh runs it under xvfb-run).
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +11,7 @@
 
 #include "platform/d3d8.h"
 #include "platform/d3dx8.h"
-#include "platform/gl/fixed_function.h"
-#include "platform/gl/gl_context.h"
-#include "platform/gl/sdl_window.h"
+#include "platform/gl/raw_frames.h"
 #include "platform/window.h"
 
 namespace {
@@ -24,14 +22,8 @@ constexpr int kSmallQuads = 2000;
 constexpr int kGridSide = 256;
 constexpr int kGridDraws = 4;
 
-struct ColorVertex {
-  float x, y, z, rhw;
-  D3DCOLOR color;
-};
-
-struct SceneVertex {
-  float x, y, z, nx, ny, nz, u, v;
-};
+using ColorVertex = RawColorVertex;
+using SceneVertex = RawSceneVertex;
 
 std::vector<ColorVertex> SmallQuad(int index) {
   const float x = static_cast<float>((index * 8) % (kWidth - 8));
@@ -93,51 +85,6 @@ struct LayerSetup {
   }
 };
 
-// A context of its own with the same program and a framebuffer of the back buffer's kind.
-struct RawSetup {
-  std::unique_ptr<NativeWindow> window = HiddenWindow();
-  std::shared_ptr<GlContext> context;
-  std::unique_ptr<FixedFunctionProgram> program;
-  FixedFunctionBlock block{};
-  GLuint framebuffer = 0, color = 0, depth = 0, vertexArray = 0;
-
-  RawSetup() {
-    if (!window) return;
-    context = static_cast<SdlWindow*>(window.get())->CreateContext();
-    if (!context) return;
-    program = std::make_unique<FixedFunctionProgram>();
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glGenTextures(1, &color);
-    glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, kWidth, kHeight);
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    program->Use();
-    block.viewport[0] = block.viewport[1] = 0;
-    block.viewport[2] = 2.0f / kWidth;
-    block.viewport[3] = 2.0f / kHeight;
-    block.pixelShift[0] = 1.0f / kWidth;
-    block.pixelShift[1] = 1.0f / kHeight;
-    block.pixelShift[2] = 0.5f;
-  }
-  ~RawSetup() {
-    if (!context) return;
-    glDeleteVertexArrays(1, &vertexArray);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteTextures(1, &color);
-    glDeleteFramebuffers(1, &framebuffer);
-    program.reset();
-  }
-};
-
 void LayerSmallDraws(benchmark::State& state) {
   LayerSetup setup;
   if (!setup.device) return state.SkipWithError("no display for a device");
@@ -154,47 +101,8 @@ void LayerSmallDraws(benchmark::State& state) {
       device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(ColorVertex));
     }
     device->EndScene();
-    glFinish();
+    FinishRawDrawing();
   }
-  state.SetItemsProcessed(state.iterations() * kSmallQuads);
-}
-
-void RawSmallDraws(benchmark::State& state) {
-  RawSetup setup;
-  if (!setup.program || !setup.program->ok()) return state.SkipWithError("no display for GL");
-  std::vector<std::vector<ColorVertex>> quads;
-  for (int i = 0; i < kSmallQuads; ++i) quads.push_back(SmallQuad(i));
-  setup.block.switches[0] = 1;
-  setup.block.vertexColors[0] = 1;
-  setup.program->Upload(setup.block);
-  GLuint buffer = 0;
-  glGenBuffers(1, &buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  constexpr GLsizeiptr kCapacity = 4 << 20;
-  glBufferData(GL_ARRAY_BUFFER, kCapacity, nullptr, GL_STREAM_DRAW);
-  glEnableVertexAttribArray(kAttributePosition);
-  glVertexAttribPointer(kAttributePosition, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), nullptr);
-  glEnableVertexAttribArray(kAttributeDiffuse);
-  glVertexAttribPointer(kAttributeDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex),
-                        reinterpret_cast<const void*>(16));
-  glDisable(GL_DEPTH_TEST);
-  GLintptr used = 0;
-  for (auto _ : state) {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (const auto& quad : quads) {
-      const GLsizeiptr size = sizeof(ColorVertex) * 4;
-      if (used + size > kCapacity) {
-        glBufferData(GL_ARRAY_BUFFER, kCapacity, nullptr, GL_STREAM_DRAW);
-        used = 0;
-      }
-      glBufferSubData(GL_ARRAY_BUFFER, used, size, quad.data());
-      glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(used / sizeof(ColorVertex)), 4);
-      used += size;
-    }
-    glFinish();
-  }
-  glDeleteBuffers(1, &buffer);
   state.SetItemsProcessed(state.iterations() * kSmallQuads);
 }
 
@@ -245,67 +153,32 @@ void LayerLargeIndexed(benchmark::State& state) {
                                    static_cast<UINT>(indices.size() / 3));
     }
     device->EndScene();
-    glFinish();
+    FinishRawDrawing();
   }
   state.SetItemsProcessed(state.iterations() * kGridDraws * static_cast<int64_t>(indices.size()));
 }
 
+void RawSmallDraws(benchmark::State& state) {
+  std::vector<ColorVertex> quads;
+  for (int i = 0; i < kSmallQuads; ++i) {
+    const std::vector<ColorVertex> quad = SmallQuad(i);
+    quads.insert(quads.end(), quad.begin(), quad.end());
+  }
+  if (!DrawRawQuads(kWidth, kHeight, quads, [&] { return state.KeepRunning(); })) {
+    return state.SkipWithError("no display for GL");
+  }
+  state.SetItemsProcessed(state.iterations() * kSmallQuads);
+}
+
 void RawLargeIndexed(benchmark::State& state) {
-  RawSetup setup;
-  if (!setup.program || !setup.program->ok()) return state.SkipWithError("no display for GL");
   const auto vertices = GridVertices();
   const auto indices = GridIndices();
-  GLuint buffers[2];
-  glGenBuffers(2, buffers);
-  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SceneVertex)),
-               vertices.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(WORD)),
-               indices.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(SceneVertex));
-  glEnableVertexAttribArray(kAttributePosition);
-  glVertexAttribPointer(kAttributePosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(kAttributeNormal);
-  glVertexAttribPointer(kAttributeNormal, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(12));
-  glEnableVertexAttribArray(kAttributeTexCoord);
-  glVertexAttribPointer(kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(24));
-  glVertexAttrib4f(kAttributeDiffuse, 1, 1, 1, 1);
-  // The same lit frame: identity world and view, the projection, one point light at the eye.
-  D3DXMATRIX identity, projection;
-  D3DXMatrixIdentity(&identity);
+  D3DXMATRIX projection;
   D3DXMatrixPerspectiveFovRH(&projection, 1.5707964f, 4.0f / 3.0f, 1, 100);
-  FixedFunctionBlock& block = setup.block;
-  std::memcpy(block.worldView, &identity, sizeof block.worldView);
-  std::memcpy(block.normalMatrix, &identity, sizeof block.normalMatrix);
-  std::memcpy(block.projection, &projection, sizeof block.projection);
-  block.switches[1] = 1;
-  block.modes[3] = 1;
-  const float diffuse[4] = {1, 0.5f, 0.25f, 1};
-  std::memcpy(block.materialDiffuse, diffuse, sizeof diffuse);
-  auto& light = block.lights[0];
-  light.diffuse[0] = light.diffuse[1] = light.diffuse[2] = light.diffuse[3] = 1;
-  light.position[3] = D3DLIGHT_POINT;
-  light.attenuation[0] = 1;
-  light.attenuation[3] = 100;
-  setup.program->Upload(block);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_FRONT);
-  for (auto _ : state) {
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (int draw = 0; draw < kGridDraws; ++draw) {
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
-                     nullptr);
-    }
-    glFinish();
+  if (!DrawRawIndexed(kWidth, kHeight, vertices, indices, kGridDraws, projection,
+                      [&] { return state.KeepRunning(); })) {
+    return state.SkipWithError("no display for GL");
   }
-  glDeleteBuffers(2, buffers);
   state.SetItemsProcessed(state.iterations() * kGridDraws * static_cast<int64_t>(indices.size()));
 }
 

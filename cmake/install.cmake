@@ -44,8 +44,7 @@ install(FILES ${packaging_build}/${DEMO_APP_ID}.metainfo.xml
 
 # The icon in the hicolor theme at the usual sizes, drawn from the window's own icon.
 add_executable(demo-icons ${packaging_source}/icons.cpp)
-pkg_check_modules(ICON_DEPS REQUIRED IMPORTED_TARGET sdl2 SDL2_image)
-target_link_libraries(demo-icons PRIVATE PkgConfig::ICON_DEPS)
+target_link_libraries(demo-icons PRIVATE demo_platform demo_tool_archive)
 set_target_properties(demo-icons PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${packaging_build})
 set(icon_sizes 16 22 24 32 48 64 128 256)
 set(icons)

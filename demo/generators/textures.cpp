@@ -2,16 +2,18 @@
 // colour-keyed emblem whose magenta background becomes transparent, and two pictures for the
 // Image effect, one PNG and one JPEG. Every pixel is a function of its position alone, so the
 // same build writes the same files.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/picture_file.h"
+#include "tools/common/file_io.h"
 
 namespace {
 
@@ -25,20 +27,23 @@ std::uint8_t Channel(double value) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
 }
 
-SDL_Surface* Paint(int width, int height, const Painter& painter) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-  if (surface == nullptr) return nullptr;
-  for (int y = 0; y < height; ++y) {
-    auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int x = 0; x < width; ++x) {
+// The picture's texels, X8R8G8B8, rows top to bottom.
+struct Painting {
+  UINT width, height;
+  std::vector<std::uint32_t> texels;
+};
+
+Painting Paint(UINT width, UINT height, const Painter& painter) {
+  Painting painting{width, height, std::vector<std::uint32_t>(std::size_t{width} * height)};
+  for (UINT y = 0; y < height; ++y) {
+    for (UINT x = 0; x < width; ++x) {
       const Color color = painter((x + 0.5) / width, (y + 0.5) / height);
-      row[3 * x] = Channel(color.r);
-      row[3 * x + 1] = Channel(color.g);
-      row[3 * x + 2] = Channel(color.b);
+      painting.texels[std::size_t{y} * width + x] = std::uint32_t{Channel(color.r)} << 16 |
+                                                    std::uint32_t{Channel(color.g)} << 8 |
+                                                    Channel(color.b);
     }
   }
-  return surface;
+  return painting;
 }
 
 // A white-hot centre fading to orange and black.
@@ -89,20 +94,20 @@ Painter ForImage(Painter painter) {
   return [painter](double x, double y) { return painter(x / 0.64, y / 0.96); };
 }
 
-bool Write(const std::string& path, SDL_Surface* surface) {
-  if (surface == nullptr) return false;
-  int result = -1;
-  if (path.ends_with(".bmp")) {
-    result = SDL_SaveBMP(surface, path.c_str());
-  } else if (path.ends_with(".png")) {
-    result = IMG_SavePNG(surface, path.c_str());
-  } else if (path.ends_with(".jpg")) {
-    result = IMG_SaveJPG(surface, path.c_str(), 90);
+bool Write(const std::string& path, const Painting& painting) {
+  const PictureFormat format = path.ends_with(".bmp")   ? PictureFormat::Bmp
+                               : path.ends_with(".png") ? PictureFormat::Png
+                                                        : PictureFormat::Jpeg;
+  try {
+    const std::vector<std::uint8_t> file = EncodePicture(
+        {painting.texels.data(), painting.width, painting.height, painting.width * 4, false},
+        format, 90);
+    WriteFileAtomically(path, file);
+    return true;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "demo-textures: cannot write %s: %s\n", path.c_str(), error.what());
+    return false;
   }
-  SDL_FreeSurface(surface);
-  if (result != 0)
-    std::fprintf(stderr, "demo-textures: cannot write %s: %s\n", path.c_str(), SDL_GetError());
-  return result == 0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/limits.h"
 #include "platform/d3dx/png_image.h"
 #include "platform/d3dx8.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -186,3 +187,8 @@ std::optional<TexelImage> DecodeImageFile(const void* data, UINT size) {
 // SDL keeps an error buffer for each thread that has called it, freed by itself only for the
 // threads it started.
 void D3DXEndDecodingThread() { SDL_TLSCleanup(); }
+
+bool platform_testing::ImageLibraryReads(const void* data, UINT size) {
+  const SurfacePtr surface(IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1));
+  return surface != nullptr;
+}

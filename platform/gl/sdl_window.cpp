@@ -318,6 +318,35 @@ std::optional<WindowEvent> SdlWindow::Translate(const SDL_Event& event) {
   }
 }
 
+void platform_testing::QueueWindowEvent(WindowEvent kind, HWND window) {
+  SDL_Event event{};
+  if (kind == WindowEvent::Escape) {
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_ESCAPE;
+  } else {
+    auto* sdl = dynamic_cast<SdlWindow*>(window);
+    if (sdl == nullptr) return;
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(sdl->handle());
+    event.window.event = kind == WindowEvent::FocusLost     ? SDL_WINDOWEVENT_FOCUS_LOST
+                         : kind == WindowEvent::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                                            : SDL_WINDOWEVENT_CLOSE;
+  }
+  SDL_PushEvent(&event);
+}
+
+std::uint32_t platform_testing::WindowSystemId(HWND window) {
+  auto* sdl = dynamic_cast<SdlWindow*>(window);
+  return sdl != nullptr ? SDL_GetWindowID(sdl->handle()) : 0;
+}
+
+platform_testing::WindowSystemState platform_testing::WindowSystemStateOf(std::uint32_t id) {
+  SDL_Window* window = SDL_GetWindowFromID(id);
+  if (window == nullptr) return WindowSystemState::Gone;
+  return (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0 ? WindowSystemState::Hidden
+                                                               : WindowSystemState::Shown;
+}
+
 void platform_testing::SetWindowFocus(HWND window, bool focused) {
   if (auto* sdl = dynamic_cast<SdlWindow*>(window)) sdl->SetFocus(focused);
 }

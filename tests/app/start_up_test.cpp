@@ -1,6 +1,5 @@
 #include "app/start_up.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <new>
@@ -8,6 +7,7 @@
 
 #include "archive/archive.h"
 #include "archive/load_failure.h"
+#include "platform/testing.h"
 #include "script/layer.h"
 #include "script/timeline.h"
 #include "stage/display.h"
@@ -55,10 +55,7 @@ TEST(StartUp, EscDuringTheTimelinesLoadEndsIt) {
                               .music = &music,
                               .layers = &layers,
                               .archive = archive.get()};
-  SDL_Event escape{};
-  escape.type = SDL_KEYDOWN;
-  escape.key.keysym.sym = SDLK_ESCAPE;
-  ASSERT_EQ(SDL_PushEvent(&escape), 1);
+  platform_testing::QueueWindowEvent(WindowEvent::Escape);
   Timeline interrupted;
   EXPECT_THROW(interrupted.Load(services), LoadInterrupted);
   Timeline loaded;

@@ -1,7 +1,5 @@
 // The bundled show as the build leaves it in build/show: its archive reads cleanly with every
 // tool and the player's start-up and frame loop render it.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,17 +8,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "archive/archive.h"
+#include "platform/d3dx/texture_image.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "textures/texture_list.h"
 #include "tools/capture/capture.h"
 #include "tools/common/archive_writer.h"
+#include "tools/common/file_io.h"
 #include "tools/script_text/script_compiler.h"
 #include "tools/script_text/texture_list_text.h"
 
@@ -79,18 +80,18 @@ struct Picture {
 
 Picture Read(const std::string& png) {
   Picture picture;
-  SDL_Surface* loaded = IMG_Load(png.c_str());
-  EXPECT_NE(loaded, nullptr) << png << ": " << IMG_GetError();
-  if (loaded == nullptr) return picture;
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  picture.width = surface->w;
-  picture.height = surface->h;
-  for (int y = 0; y < surface->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    picture.rgb.insert(picture.rgb.end(), row, row + surface->w * 3);
+  const std::vector<std::uint8_t> file = ReadWholeFile(png);
+  const std::optional<TexelImage> image =
+      DecodeImageFile(file.data(), static_cast<UINT>(file.size()));
+  EXPECT_TRUE(image) << png;
+  if (!image) return picture;
+  picture.width = static_cast<int>(image->width);
+  picture.height = static_cast<int>(image->height);
+  for (const std::uint32_t texel : image->texels) {
+    picture.rgb.insert(picture.rgb.end(),
+                       {static_cast<std::uint8_t>(texel >> 16),
+                        static_cast<std::uint8_t>(texel >> 8), static_cast<std::uint8_t>(texel)});
   }
-  SDL_FreeSurface(surface);
-  SDL_FreeSurface(loaded);
   return picture;
 }
 

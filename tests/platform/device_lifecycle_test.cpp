@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "platform/gl/sdl_window.h"
 #include "platform/testing.h"
 
 namespace {
@@ -36,24 +35,19 @@ TEST_F(DeviceLossTest, LostWithoutFocusThenNotResetUntilReset) {
 
 TEST_F(DeviceLossTest, FocusEventsOfTheWindowSystemLoseAndRegainTheDevice) {
   // The window manager's events, as SDL delivers them to a full-screen window.
-  const Uint32 id = SDL_GetWindowID(static_cast<SdlWindow*>(window_.get())->handle());
-  auto deliver = [&](SDL_WindowEventID kind) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = static_cast<Uint8>(kind);
-    event.window.windowID = id;
-    SDL_PushEvent(&event);
+  auto deliver = [&](WindowEvent kind) {
+    platform_testing::QueueWindowEvent(kind, window_.get());
     std::optional<WindowEvent> seen;
     while (auto next = window_->Poll()) seen = next;
     return seen;
   };
-  EXPECT_EQ(WindowEvent::FocusLost, deliver(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_EQ(WindowEvent::FocusLost, deliver(WindowEvent::FocusLost));
   EXPECT_EQ(D3DERR_DEVICELOST, device_->TestCooperativeLevel());
-  EXPECT_EQ(WindowEvent::FocusGained, deliver(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_EQ(WindowEvent::FocusGained, deliver(WindowEvent::FocusGained));
   EXPECT_EQ(D3DERR_DEVICENOTRESET, device_->TestCooperativeLevel());
   D3DPRESENT_PARAMETERS parameters = Parameters();
   EXPECT_EQ(D3D_OK, device_->Reset(&parameters));
-  EXPECT_EQ(WindowEvent::Close, deliver(SDL_WINDOWEVENT_CLOSE));
+  EXPECT_EQ(WindowEvent::Close, deliver(WindowEvent::Close));
 }
 
 TEST_F(DeviceLossTest, ResetWaitsForEveryDefaultPoolResource) {
@@ -230,14 +224,15 @@ TEST(WindowLifetime, AClosedWindowLeavesTheScreenWhileResourcesLive) {
   Ref<IDirect3DTexture8> texture;
   ASSERT_EQ(D3D_OK,
             device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Receive()));
-  const Uint32 id = SDL_GetWindowID(static_cast<SdlWindow*>(window.get())->handle());
+  const std::uint32_t id = platform_testing::WindowSystemId(window.get());
+  ASSERT_EQ(platform_testing::WindowSystemState::Shown, platform_testing::WindowSystemStateOf(id));
   device.Reset();
   window.reset();
-  SDL_Window* left = SDL_GetWindowFromID(id);
-  ASSERT_NE(nullptr, left) << "kept for the texture's context";
-  EXPECT_TRUE(SDL_GetWindowFlags(left) & SDL_WINDOW_HIDDEN);
+  EXPECT_EQ(platform_testing::WindowSystemState::Hidden, platform_testing::WindowSystemStateOf(id))
+      << "kept for the texture's context, off the screen";
   texture.Reset();
-  EXPECT_EQ(nullptr, SDL_GetWindowFromID(id)) << "gone with the last resource";
+  EXPECT_EQ(platform_testing::WindowSystemState::Gone, platform_testing::WindowSystemStateOf(id))
+      << "gone with the last resource";
 }
 
 TEST(FullScreenWindow, PresentsAndPollsEvents) {

@@ -1,7 +1,4 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +11,8 @@
 #include "archive/crc32.h"
 #include "device_fixture.h"
 #include "platform/d3dx8.h"
+#include "platform/picture_file.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -21,23 +20,15 @@ constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kBlue = 0xFF0000FF;
 
 // A 3 × 5 picture, red with one blue texel at the top left: not a power of two either way.
-SDL_Surface* Picture() {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 5, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(surface, nullptr, kRed);
-  const SDL_Rect corner{0, 0, 1, 1};
-  SDL_FillRect(surface, &corner, kBlue);
-  return surface;
+std::vector<std::uint32_t> Picture() {
+  std::vector<std::uint32_t> texels(3 * 5, kRed);
+  texels[0] = kBlue;
+  return texels;
 }
 
-std::vector<BYTE> Encode(const std::function<int(SDL_Surface*, SDL_RWops*)>& save) {
-  SDL_Surface* picture = Picture();
-  std::vector<BYTE> bytes(4096);
-  SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
-  EXPECT_EQ(0, save(picture, out));
-  bytes.resize(static_cast<size_t>(SDL_RWtell(out)));
-  SDL_RWclose(out);
-  SDL_FreeSurface(picture);
-  return bytes;
+std::vector<BYTE> Encode(PictureFormat format) {
+  const std::vector<std::uint32_t> picture = Picture();
+  return EncodePicture({picture.data(), 3, 5, 3 * 4, true}, format, 100);
 }
 
 // An uncompressed true-colour TGA, bottom row first as the format's default has it.
@@ -60,17 +51,9 @@ struct Format {
 
 std::vector<Format> Formats() {
   return {
-      {"BMP",
-       [] { return Encode([](SDL_Surface* s, SDL_RWops* o) { return SDL_SaveBMP_RW(s, o, 0); }); },
-       true},
-      {"PNG",
-       [] { return Encode([](SDL_Surface* s, SDL_RWops* o) { return IMG_SavePNG_RW(s, o, 0); }); },
-       true},
-      {"JPEG",
-       [] {
-         return Encode([](SDL_Surface* s, SDL_RWops* o) { return IMG_SaveJPG_RW(s, o, 0, 100); });
-       },
-       false},
+      {"BMP", [] { return Encode(PictureFormat::Bmp); }, true},
+      {"PNG", [] { return Encode(PictureFormat::Png); }, true},
+      {"JPEG", [] { return Encode(PictureFormat::Jpeg); }, false},
       {"TGA", EncodeTga, true},
   };
 }
@@ -255,11 +238,9 @@ TEST_F(TextureLoaderTest, RefusesWhatIsNoImageOrTooLargeOrAnotherFormat) {
     EXPECT_NE(D3D_OK, Create(file, texture));
     EXPECT_FALSE(texture);
   }
-  const std::vector<BYTE> gifFile = Gif();
-  SDL_Surface* gif =
-      IMG_Load_RW(SDL_RWFromConstMem(gifFile.data(), static_cast<int>(gifFile.size())), 1);
-  EXPECT_TRUE(gif) << "the GIF is a real one";
-  SDL_FreeSurface(gif);
+  const std::vector<BYTE> gif = Gif();
+  EXPECT_TRUE(platform_testing::ImageLibraryReads(gif.data(), static_cast<UINT>(gif.size())))
+      << "the GIF is a real one";
 }
 
 // A TGA that declares no columns: a texture of the default width, all transparent black (the
@@ -295,31 +276,10 @@ std::size_t PngChunk(const std::vector<BYTE>& png, const char* type) {
 }
 
 // A progressive JPEG of width × height grey texels, in the JPEG library's own 10 scans.
-std::vector<BYTE> ProgressiveJpeg(JDIMENSION width, JDIMENSION height) {
-  jpeg_compress_struct compress;
-  jpeg_error_mgr errors;
-  compress.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&compress);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&compress, &out, &size);
-  compress.image_width = width;
-  compress.image_height = height;
-  compress.input_components = 3;
-  compress.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&compress);
-  jpeg_simple_progression(&compress);
-  jpeg_start_compress(&compress, TRUE);
-  std::vector<JSAMPLE> row(std::size_t{width} * 3, 128);
-  for (JDIMENSION y = 0; y < height; ++y) {
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&compress, rows, 1);
-  }
-  jpeg_finish_compress(&compress);
-  jpeg_destroy_compress(&compress);
-  std::vector<BYTE> bytes(out, out + size);
-  std::free(out);
-  return bytes;
+std::vector<BYTE> ProgressiveJpeg(UINT width, UINT height) {
+  const std::vector<std::uint32_t> grey(std::size_t{width} * height, 0xFF808080);
+  return EncodePicture({grey.data(), width, height, width * 4, false},
+                       PictureFormat::ProgressiveJpeg, 75);
 }
 
 // The JPEG with its last scan (its SOS segment and data) repeated up to count scans in all: the

@@ -1,17 +1,21 @@
 #include "support/png_pixels.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "platform/d3dx/texture_image.h"
+#include "tools/common/file_io.h"
+
 std::uint32_t PngPixel(const std::string& path, int x, int y) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  EXPECT_NE(loaded, nullptr) << path;
-  if (loaded == nullptr) return 0xDEADBEEF;
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-  const std::uint32_t pixel =
-      static_cast<const std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFF;
-  SDL_FreeSurface(surface);
-  SDL_FreeSurface(loaded);
-  return pixel;
+  std::optional<TexelImage> image;
+  try {
+    const std::vector<std::uint8_t> file = ReadWholeFile(path);
+    image = DecodeImageFile(file.data(), static_cast<UINT>(file.size()));
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << error.what();
+  }
+  EXPECT_TRUE(image) << path;
+  if (!image) return 0xDEADBEEF;
+  return image->texels[static_cast<std::size_t>(y) * image->width + x] & 0xFFFFFF;
 }
