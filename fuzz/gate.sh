@@ -19,6 +19,10 @@ cmake --build "$root/build-fuzz" --parallel "$(nproc)" >/dev/null
 mapfile -t targets < <(find "$root/build-fuzz/fuzz" -maxdepth 1 -name '*_fuzz' -type f -executable | sort)
 [[ ${#targets[@]} -gt 0 ]] || { echo "no fuzz targets" >&2; exit 1; }
 
+# What system libraries keep on purpose for the life of the process (fontconfig's caches, which
+# the show-folder target's check reaches through the measuring font) is not a finding.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # One target's run: regression inputs and seeds first, then the mutations.
 gate() {
   local target=$1 name work findings
