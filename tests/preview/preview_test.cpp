@@ -14,6 +14,7 @@
 #include "support/show_folder.h"
 #include "support/temp_dir.h"
 #include "support/x_windows.h"
+#include "tools/capture/frame_writer.h"
 #include "tools/common/file_io.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +131,16 @@ class PreviewTest : public ::testing::Test {
     WriteSmallShow(show);
   }
 
+  // The picture file demo-capture --at writes of the show in folder at that time and size.
+  std::vector<std::uint8_t> CapturedAt(const std::string& folder, std::int32_t time,
+                                       const std::string& size) {
+    const std::string out = dir.path() + "/captured" + std::to_string(time);
+    const ProcessResult capture = RunProcess({BuiltProgram("demo-capture"), "--dir", folder, "--at",
+                                              std::to_string(time), "--size", size, "--out", out});
+    EXPECT_EQ(capture.exitStatus, 0) << capture.errors;
+    return ReadWholeFile(out + "/" + FrameFileName(time));
+  }
+
   TempDir dir;
   std::string show, snapshots;
 };
@@ -221,12 +232,8 @@ TEST_F(PreviewTest, ASeekDrawsWhatTheCaptureDraws) {
   ASSERT_FALSE(previewed.empty()) << previewRun.errors;
   EXPECT_EQ(previewRun.exitStatus, 0);
 
-  const std::string captured = dir.path() + "/captured";
-  const ProcessResult capture = RunProcess({BuiltProgram("demo-capture"), "--dir", show, "--at",
-                                            "1700", "--size", "320x240", "--out", captured});
-  ASSERT_EQ(capture.exitStatus, 0) << capture.errors;
   // The same picture written by the same PNG writer: equal bytes, equal pixels.
-  EXPECT_TRUE(ReadWholeFile(previewed) == ReadWholeFile(captured + "/frame_0001700.png"));
+  EXPECT_TRUE(ReadWholeFile(previewed) == CapturedAt(show, 1700, "320x240"));
 }
 
 // The strip along the bottom: a Ctrl-click seeks to the nearest beat, and the picture there is
@@ -246,11 +253,7 @@ TEST_F(PreviewTest, AClickOnTheStripSeeksToTheSnappedTime) {
   const ProcessResult run = preview.Quit();
   ASSERT_FALSE(previewed.empty()) << run.errors;
 
-  const std::string captured = dir.path() + "/captured";
-  const ProcessResult capture = RunProcess({BuiltProgram("demo-capture"), "--dir", show, "--at",
-                                            "1500", "--size", "320x180", "--out", captured});
-  ASSERT_EQ(capture.exitStatus, 0) << capture.errors;
-  EXPECT_TRUE(ReadWholeFile(previewed) == ReadWholeFile(captured + "/frame_0001500.png"));
+  EXPECT_TRUE(ReadWholeFile(previewed) == CapturedAt(show, 1500, "320x180"));
 }
 
 // A seek into the bundled show gives the picture that playing it from 0 gives (which is
@@ -258,18 +261,14 @@ TEST_F(PreviewTest, AClickOnTheStripSeeksToTheSnappedTime) {
 // filters, the wireframe near 54.5 s) comes with it. --from seeks as a click or a key does.
 TEST_F(PreviewTest, ASeekIntoTheBundledShowGivesThePlayedPicture) {
   const std::string bundled = std::string(DEMO_BINARY_DIR) + "/show";
-  for (const std::string time : {"39000", "60000"}) {
+  for (const std::int32_t time : {39000, 60000}) {
     SCOPED_TRACE(time);
-    RunningPreview preview(bundled, {"--from", time, "--paused", "--size", "320x180"}, snapshots);
-    const std::string previewed = preview.Snapshot(std::stoi(time));
+    RunningPreview preview(
+        bundled, {"--from", std::to_string(time), "--paused", "--size", "320x180"}, snapshots);
+    const std::string previewed = preview.Snapshot(time);
     const ProcessResult run = preview.Quit();
     ASSERT_FALSE(previewed.empty()) << run.errors;
-    const std::string captured = dir.path() + "/captured" + time;
-    const ProcessResult capture =
-        RunProcess({BuiltProgram("demo-capture"), "--dir", bundled, "--at", time, "--size",
-                    "320x180", "--out", captured});
-    ASSERT_EQ(capture.exitStatus, 0) << capture.errors;
-    EXPECT_TRUE(ReadWholeFile(previewed) == ReadWholeFile(captured + "/frame_00" + time + ".png"));
+    EXPECT_TRUE(ReadWholeFile(previewed) == CapturedAt(bundled, time, "320x180"));
   }
 }
 
