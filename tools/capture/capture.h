@@ -5,11 +5,15 @@
 #include <set>
 #include <string>
 
+// Pictures a second when none is asked for; the preview's seek steps on the same frames, so that
+// its picture after a seek is what demo-capture --at draws.
+inline constexpr int kDefaultCaptureFps = 50;
+
 struct CaptureOptions {
   std::string folder = ".";  // the show's folder, holding demo.dat
   std::uint32_t width = 640;
   std::uint32_t height = 480;
-  int fps = 50;
+  int fps = kDefaultCaptureFps;
   std::set<std::int32_t> at;
   std::optional<std::int32_t> from, to;
   std::string out;       // the folder for the pictures, or

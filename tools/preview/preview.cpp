@@ -210,7 +210,7 @@ void Preview::Seek(std::int32_t t) {
   if (show_) {
     // The one exact seek, on the frames demo-capture --at steps by default, so that the picture
     // after a seek is the capture's of that time.
-    const SeekDrawing drawing{display_, show_->targets(), show_->layers(), CaptureOptions{}.fps};
+    const SeekDrawing drawing{display_, show_->targets(), show_->layers(), kDefaultCaptureFps};
     SeekShow(show_->timeline(), music_, t, &drawing);
   }
   clock_.Seek(t);
