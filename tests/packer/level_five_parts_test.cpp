@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "tools/packer/binary_tree_finder.h"
 #include "tools/packer/block_splitter.h"
 #include "tools/packer/match_cache.h"
 #include "tools/packer/optimal_parser.h"
@@ -54,6 +55,48 @@ TEST(BlockSplitter, CutsWhereTheStatisticsChangeAndNowhereElse) {
   }
 }
 
+// Against a search of every distance: for each length, the nearest copy that long, up to the
+// nice length, the longest then lengthened as far as it goes, and none beyond the window; and
+// the nearest pair within the short-match reach. Runs of one byte and long repeats make the
+// trees replace equal strings; text and records make them deep.
+TEST(BinaryTreeFinder, FindsTheNearestCopyOfEveryLength) {
+  std::vector<std::uint8_t> data =
+      Joined({synthetic::Text(3000, 5), std::vector<std::uint8_t>(700, 'a'),
+              synthetic::MeshRecords(2000, 6), synthetic::Noise(500, 7)});
+  const std::vector<std::uint8_t> copy(data.begin() + 100, data.begin() + 1500);
+  data.insert(data.end(), copy.begin(), copy.end());
+  constexpr int kWindowBits = 11;
+  const std::uint32_t maxDistance = (1u << kWindowBits) - 1;
+  for (const std::uint32_t nice : {16u, 258u}) {
+    BinaryTreeFinder finder(data, {1 << 20, nice, 12, kWindowBits});
+    Match found[MatchFinder::kMaxMatches];
+    for (std::uint32_t position = 0; position < data.size(); ++position) {
+      const int count = finder.Find(position, found);
+      const std::uint32_t available = static_cast<std::uint32_t>(data.size()) - position;
+      const std::uint32_t cap = std::min(nice, available);
+      std::vector<Match> expected;
+      std::uint32_t nearestPair = 0;
+      for (std::uint32_t distance = 1; distance <= std::min(position, maxDistance); ++distance) {
+        const std::uint32_t length = CommonLength(data, position, distance, cap);
+        if (length >= (expected.empty() ? 3 : expected.back().length + 1)) {
+          expected.push_back({length, distance});
+        }
+        if (nearestPair == 0 && distance <= 256 && length >= 2) nearestPair = distance;
+      }
+      if (!expected.empty() && expected.back().length == cap) {
+        expected.back().length =
+            CommonLength(data, position, expected.back().distance, method20::kMaxCopy);
+      }
+      ASSERT_EQ(count, static_cast<int>(expected.size())) << nice << " at " << position;
+      for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(found[i].length, expected[i].length) << nice << " at " << position;
+        EXPECT_EQ(found[i].distance, expected[i].distance) << nice << " at " << position;
+      }
+      EXPECT_EQ(finder.ShortDistance(), nearestPair) << nice << " at " << position;
+    }
+  }
+}
+
 // A run far longer than any copy: after one long copy, each further stretch of it is the same
 // copy again, which the one-symbol repeat-last code says most cheaply, even though the
 // old-distance codes cannot reach that length. The copy's length is the one whose repeats leave
@@ -61,7 +104,7 @@ TEST(BlockSplitter, CutsWhereTheStatisticsChangeAndNowhereElse) {
 TEST(OptimalParser, RepeatsALongCopyWithTheRepeatLastCode) {
   std::vector<std::uint8_t> data(1, 'x');
   data.resize(5000, 0);
-  MatchFinder finder(data, {256, 258, 3, 20, 20});
+  BinaryTreeFinder finder(data, {64, 258, 20, 20});
   MatchCache cache;
   cache.Fill(finder, 0, static_cast<std::uint32_t>(data.size()));
   OptimalParser parser(data, 258);

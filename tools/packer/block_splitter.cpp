@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "tools/packer/huffman_code.h"
 #include "tools/packer/table_set_writer.h"
@@ -88,6 +89,38 @@ namespace {
 // the estimates alone miss the best cut now and then, real sets for every cut cost a third of
 // the best level's time.
 constexpr std::size_t kShortlist = 16;
+
+// A quick estimate of a block's bits for ranking cuts: each table's symbols at their entropy,
+// about 4 bits for each used symbol's length, and the extra bits.
+std::uint64_t EntropyBits(const LzStatistics& statistics) {
+  // n log2 n in sixteenths of a bit, for the counts most symbols have.
+  static const std::vector<std::uint64_t> kTimesLog = [] {
+    std::vector<std::uint64_t> table(1 << 16);
+    for (std::size_t n = 1; n < table.size(); ++n) {
+      table[n] = static_cast<std::uint64_t>(std::llround(16.0 * n * std::log2(double(n))));
+    }
+    return table;
+  }();
+  auto timesLog = [](std::uint64_t n) {
+    return n < kTimesLog.size() ? kTimesLog[n]
+                                : static_cast<std::uint64_t>(16.0 * n * std::log2(double(n)));
+  };
+  std::uint64_t sixteenths = 0;
+  auto table = [&](std::span<const std::uint32_t> counts) {
+    std::uint64_t total = 0, used = 0, sum = 0;
+    for (const std::uint32_t count : counts) {
+      if (count == 0) continue;
+      total += count;
+      ++used;
+      sum += timesLog(count);
+    }
+    sixteenths += timesLog(total) - sum + used * 4 * 16;
+  };
+  table(statistics.main);
+  table(statistics.distance);
+  table(statistics.repeat);
+  return statistics.extraBits + sixteenths / 16;
+}
 
 // The statistics of the tokens between two prefixes.
 LzStatistics Between(const LzStatistics& before, const LzStatistics& after) {
@@ -187,7 +220,7 @@ std::vector<TokenBlock> SplitWhereStatisticsChange(std::span<const LzToken> toke
     return BlockBits(Between(prefix[from], prefix[to]));
   };
   auto estimate = [&](std::size_t from, std::size_t to) {
-    return EstimateBlockBits(Between(prefix[from], prefix[to]));
+    return EntropyBits(Between(prefix[from], prefix[to]));
   };
 
   std::vector<std::size_t> ends;  // the last piece of each block, plus one

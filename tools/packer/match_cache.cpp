@@ -1,6 +1,6 @@
 #include "tools/packer/match_cache.h"
 
-void MatchCache::Fill(MatchFinder& finder, std::uint32_t begin, std::uint32_t end) {
+void MatchCache::Fill(BinaryTreeFinder& finder, std::uint32_t begin, std::uint32_t end) {
   begin_ = begin;
   offsets_.assign(1, 0);
   matches_.clear();

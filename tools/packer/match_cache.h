@@ -4,13 +4,13 @@
 #include <span>
 #include <vector>
 
-#include "tools/packer/match_finder.h"
+#include "tools/packer/binary_tree_finder.h"
 
 // The matches of every position of a range, found once, so that the optimal parser can parse
 // the range several times under different prices.
 class MatchCache {
  public:
-  void Fill(MatchFinder& finder, std::uint32_t begin, std::uint32_t end);
+  void Fill(BinaryTreeFinder& finder, std::uint32_t begin, std::uint32_t end);
 
   std::span<const Match> At(std::uint32_t position) const {
     const std::uint32_t i = position - begin_;

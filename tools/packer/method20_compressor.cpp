@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "tools/packer/audio_analyser.h"
+#include "tools/packer/binary_tree_finder.h"
 #include "tools/packer/block_splitter.h"
 #include "tools/packer/block_writer.h"
 #include "tools/packer/lazy_parser.h"
@@ -24,13 +25,12 @@ constexpr std::uint32_t kUnlimited = 0xFFFFFFFF;
 // it into blocks where the statistics of its parse change, between pieces of so many tokens.
 constexpr std::uint32_t kOptimalChunkBytes = 1 << 20;
 constexpr std::size_t kOptimalPieceTokens = 64;
-constexpr MatchFinder::Settings kOptimalFinder = {256, 258, 3, 20, 20};
-// Rounds of parsing every block under its own statistics and cutting the chunk anew, and
-// rounds of parsing one block again under the statistics of its last parse. Both stop early
-// once a round saves nothing. Later rounds still save a few bits each, at the cost of a whole
-// parse each; a third round of cuts saves more for its time than a third parse of a block.
+// {depth, nice length, hash bits, window bits}
+constexpr BinaryTreeFinder::Settings kOptimalFinder = {64, 258, 20, 20};
+// Rounds of parsing every block under the statistics of its last parse and cutting the chunk
+// anew; they stop early once a round saves nothing. Each costs a whole parse and saves less
+// than the one before.
 constexpr int kSplitRounds = 3;
-constexpr int kBlockRounds = 2;
 constexpr std::size_t kLookAheadBits = 16;
 
 // Each row: {{chain depth, nice length, hashed bytes, hash bits, window bits}, lazy, sparse
@@ -71,7 +71,7 @@ class EntryCompression {
   std::vector<LzToken> ParseChoosingModes(std::vector<ModeRegion>& regions);
   std::vector<Block> PlanOptimal(const std::vector<ModeRegion>& regions,
                                  std::span<const LzToken> tokens);
-  void RefineChunk(std::uint32_t begin, std::span<const LzToken> lazy, MatchCache& cache,
+  void RefineChunk(std::uint32_t begin, std::span<const LzToken> lazy, const MatchCache& cache,
                    OptimalParser& parser, CopyHistory& history, std::vector<Block>& blocks) const;
 
   std::span<const std::uint8_t> data_;
@@ -162,7 +162,7 @@ std::vector<Block> EntryCompression::Plan() {
 // the lazy tokens only lend their statistics to the first round.
 std::vector<Block> EntryCompression::PlanOptimal(const std::vector<ModeRegion>& regions,
                                                  std::span<const LzToken> tokens) {
-  MatchFinder finder(data_, kOptimalFinder);
+  BinaryTreeFinder finder(data_, kOptimalFinder);
   for (std::uint32_t p = WindowStart(piece_, kOptimalFinder.windowBits); p < piece_.begin; ++p) {
     finder.Skip(p);
   }
@@ -172,8 +172,9 @@ std::vector<Block> EntryCompression::PlanOptimal(const std::vector<ModeRegion>& 
   std::vector<Block> blocks;
   std::size_t next = 0;
   for (const ModeRegion& region : regions) {
+    // Sound is left out of the trees, which hold any subset of positions: a later copy of it
+    // is rare, and entering it would take as long as coding it.
     if (region.channels != 0) {
-      for (std::uint32_t p = region.begin; p < region.end; ++p) finder.Skip(p);
       blocks.push_back({region, {}});
       continue;
     }
@@ -192,12 +193,43 @@ std::vector<Block> EntryCompression::PlanOptimal(const std::vector<ModeRegion>& 
   return blocks;
 }
 
-// Parses every block of the chunk under prices fitted to its last parse (the lazy one at
-// first), a few times over while that saves bits, then cuts the whole chunk anew where the
-// statistics of the new parse change, and does it all again while that saves bits.
+// Adds to counts those of a quick parse of [begin, end) from the cache: the longest match at
+// each position, unless the next position has a longer one by more than a byte. The lazy parse
+// alone prices the far copies the trees find as if they were never used, and the rounds after
+// it are slow to learn them; this parse alone prices old distances so.
+void AddLongestFirstCounts(const MatchCache& cache, std::span<const std::uint8_t> data,
+                           std::uint32_t begin, std::uint32_t end, LzStatistics& counts) {
+  auto longest = [&](std::uint32_t position) -> Match {
+    const auto matches = cache.At(position);
+    if (matches.empty()) return {0, 0};
+    Match match = matches.back();
+    match.length =
+        std::min({match.length, method20::MaxMatchLength(match.distance), end - position});
+    if (match.length < method20::kMinMatch + method20::MatchBonus(match.distance)) return {0, 0};
+    return match;
+  };
+  std::vector<LzToken> tokens;
+  for (std::uint32_t position = begin; position < end;) {
+    const Match match = longest(position);
+    if (match.length == 0 ||
+        (position + 1 < end && longest(position + 1).length > match.length + 1)) {
+      tokens.push_back(LzToken{});
+      ++position;
+      continue;
+    }
+    tokens.push_back(
+        {match.distance, static_cast<std::uint16_t>(match.length), TokenKind::kMatch, 0});
+    position += match.length;
+  }
+  counts.AddTokens(tokens, data, begin);
+}
+
+// Parses every block of the chunk under prices fitted to its last parse (at first, the lazy
+// one's and a quick one's from the cache together), then cuts the whole chunk anew where the
+// statistics of the new parse change, and does it again while that saves bits.
 void EntryCompression::RefineChunk(std::uint32_t begin, std::span<const LzToken> lazy,
-                                   MatchCache& cache, OptimalParser& parser, CopyHistory& history,
-                                   std::vector<Block>& blocks) const {
+                                   const MatchCache& cache, OptimalParser& parser,
+                                   CopyHistory& history, std::vector<Block>& blocks) const {
   auto countsOf = [&](std::span<const LzToken> tokens, std::uint32_t at) {
     LzStatistics counts;
     counts.AddTokens(tokens, data_, at);
@@ -217,23 +249,8 @@ void EntryCompression::RefineChunk(std::uint32_t begin, std::span<const LzToken>
     for (const TokenBlock& cut : cuts) {
       LzStatistics counts =
           countsOf(std::span(tokens).subspan(cut.firstToken, cut.tokenCount), cut.begin);
-      std::uint64_t blockBits = ~std::uint64_t{0};
-      std::vector<LzToken> blockTokens;
-      CopyHistory blockHistory;
-      for (int again = 0; again < kBlockRounds; ++again) {
-        std::vector<LzToken> attempt;
-        CopyHistory attemptHistory = after;
-        parser.Parse(cache, cut.begin, cut.end, PriceModel::FromStatistics(counts), attemptHistory,
-                     attempt);
-        counts = countsOf(attempt, cut.begin);
-        const std::uint64_t bits = BlockBits(counts);
-        if (bits >= blockBits) break;
-        blockBits = bits;
-        blockTokens = std::move(attempt);
-        blockHistory = attemptHistory;
-      }
-      parsed.insert(parsed.end(), blockTokens.begin(), blockTokens.end());
-      after = blockHistory;
+      if (round == 0) AddLongestFirstCounts(cache, data_, cut.begin, cut.end, counts);
+      parser.Parse(cache, cut.begin, cut.end, PriceModel::FromStatistics(counts), after, parsed);
     }
     tokens = std::move(parsed);
     cuts = split(tokens);

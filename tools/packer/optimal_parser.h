@@ -25,11 +25,12 @@ class OptimalParser {
              const PriceModel& prices, CopyHistory& history, std::vector<LzToken>& out);
 
  private:
-  // Paths kept per position: more find a little more, at a cost in time that grows with them.
-  static constexpr int kArrivals = 5;
-  // New matches are followed from only the cheapest few: a dearer path rarely pays for a new
+  // Paths kept per position: a second finds 0.3% to 0.5% on sources and programs, three to
+  // five find under 0.2% more, at a cost in time that grows with them.
+  static constexpr int kArrivals = 2;
+  // New matches are followed from only the cheapest path: a dearer one rarely pays for a new
   // distance, while its old distances and repeat are what it was kept for.
-  static constexpr int kMatchArrivals = 2;
+  static constexpr int kMatchArrivals = 1;
   // Paths followed from a position inside a long copy.
   static constexpr int kInsideArrivals = 2;
 
