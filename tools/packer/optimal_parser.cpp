@@ -1,6 +1,7 @@
 #include "tools/packer/optimal_parser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 using namespace method20;
@@ -57,6 +58,9 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
       const int paths = inside ? std::min(node.count, kInsideArrivals) : node.count;
       const std::uint32_t room = limit - position;
       const auto matches = cache.At(position);
+      // Every copy from an old distance takes two bytes at least: most distances fail on those.
+      std::uint16_t pair = 0;
+      if (room >= 2) std::memcpy(&pair, data_.data() + position, 2);
       std::uint32_t longest = 0;  // the longest copy offered from here
       for (int a = 0; a < paths; ++a) {
         const Arrival& arrival = node.arrivals[a];
@@ -73,7 +77,10 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
         relax(prices.Literal(data_[position]), LzToken{});
         for (int k = 0; k < 4; ++k) {
           const std::uint32_t distance = past.distances[k];
-          if (distance == 0 || distance > position) continue;
+          if (distance == 0 || distance > position || room < 2) continue;
+          std::uint16_t there;
+          std::memcpy(&there, data_.data() + position - distance, 2);
+          if (there != pair) continue;
           if (std::find(past.distances.begin(), past.distances.begin() + k, distance) !=
               past.distances.begin() + k) {
             continue;
