@@ -75,7 +75,12 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
         };
 
         relax(prices.Literal(data_[position]), LzToken{});
-        for (int k = 0; k < 4; ++k) {
+        // A dearer path with the same distances as a cheaper one differs only in the last
+        // length: every other copy from it costs more and leaves the same history behind.
+        bool echo = false;
+        for (int b = 0; b < a; ++b)
+          echo = echo || node.arrivals[b].history.distances == past.distances;
+        for (int k = 0; k < (echo ? 1 : 4); ++k) {
           const std::uint32_t distance = past.distances[k];
           if (distance == 0 || distance > position || room < 2) continue;
           std::uint16_t there;
@@ -94,6 +99,7 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
             relax(prices.RepeatLast(), {distance, static_cast<std::uint16_t>(past.lastLength),
                                         TokenKind::kRepeatLast, 0});
           }
+          if (echo) continue;
           const std::uint32_t top = std::min(length, MaxOldLength(distance));
           const std::uint32_t shortest = kMinOldLength + OldDistanceBonus(distance);
           for (std::uint32_t l = inside ? std::max(shortest, top) : shortest; l <= top; ++l) {
@@ -103,7 +109,7 @@ void OptimalParser::Parse(const MatchCache& cache, std::uint32_t begin, std::uin
           }
         }
         const std::uint32_t shortDistance = cache.ShortDistance(position);
-        if (shortDistance != 0 && room >= 2) {
+        if (shortDistance != 0 && room >= 2 && !echo) {
           relax(prices.ShortMatch(shortDistance), {shortDistance, 2, TokenKind::kShortMatch, 0});
         }
         if (a >= kMatchArrivals) continue;
