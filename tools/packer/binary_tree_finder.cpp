@@ -39,10 +39,15 @@ int BinaryTreeFinder::Walk(std::uint32_t position, Match* out) {
   const std::uint32_t available = static_cast<std::uint32_t>(data_.size() - position);
   if (available < kHashedBytes) return 0;
   const std::uint8_t* here = data_.data() + position;
-  const std::uint32_t key = here[0] | std::uint32_t{here[1]} << 8 | std::uint32_t{here[2]} << 16;
-  std::uint32_t& head = head_[(key * 2654435761u) >> hashShift_];
+  auto bucket = [&](const std::uint8_t* p) {
+    const std::uint32_t key = p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+    return &head_[(key * 2654435761u) >> hashShift_];
+  };
+  std::uint32_t& head = *bucket(here);
   std::uint32_t candidate = head;
   head = position + 1;
+  // The next position is entered next: its tree's root is fetched while this tree is walked.
+  if (available > kHashedBytes) __builtin_prefetch(bucket(here + 1));
 
   // The bytes are compared up to limit: a candidate that agrees that far takes the new
   // position's place in the tree.
