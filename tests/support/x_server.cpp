@@ -97,12 +97,22 @@ Section "Screen"
 EndSection
 )";
 
+// The server itself rather than Debian's Xorg.wrap, where that is there: the wrapper lets only
+// console users start a server, and where it gives it root rights the server takes no
+// configuration file by its absolute path.
+std::string XorgProgram() {
+  constexpr const char* kServer = "/usr/lib/xorg/Xorg";
+  return ::access(kServer, X_OK) == 0 ? kServer : "Xorg";
+}
+
 }  // namespace
 
 std::string TwoOutputServer::WhyMissing() {
-  if (!HaveProgram("Xorg")) return "Xorg missing (xserver-xorg-video-dummy)";
+  if (XorgProgram() == "Xorg" && !HaveProgram("Xorg")) {
+    return "Xorg missing (xserver-xorg-video-dummy)";
+  }
   if (!HaveProgram("xdpyinfo")) return "xdpyinfo missing (x11-utils)";
-  const ProcessResult path = RunProcess({"Xorg", "-showDefaultModulePath"});
+  const ProcessResult path = RunProcess({XorgProgram(), "-showDefaultModulePath"});
   std::string modules = path.output + path.errors;
   modules = modules.substr(0, modules.find('\n'));
   std::error_code error;
@@ -118,7 +128,7 @@ TwoOutputServer::TwoOutputServer() {
   // An empty folder of configuration snippets, so that the machine's own do not apply.
   std::filesystem::create_directory(folder_.path() + "/conf.d");
   server_ = XServer::Start(
-      {"Xorg", "-config", config, "-configdir", folder_.path() + "/conf.d", "-logfile",
+      {XorgProgram(), "-config", config, "-configdir", folder_.path() + "/conf.d", "-logfile",
        folder_.path() + "/log", "-noreset", "-nolisten", "tcp", "-quiet"},
       "dimensions:    1936x768 pixels", folder_.path() + "/errors");
 }
