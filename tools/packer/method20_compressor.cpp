@@ -29,8 +29,11 @@ constexpr std::size_t kOptimalPieceTokens = 64;
 constexpr BinaryTreeFinder::Settings kOptimalFinder = {64, 258, 20, 20};
 // Rounds of parsing every block under the statistics of its last parse and cutting the chunk
 // anew; they stop early once a round saves nothing. Each costs a whole parse and saves less
-// than the one before.
+// than the one before: after one that saved under 0.4% (programs), the next saves about a
+// tenth of that. Small chunks go on regardless, where another parse costs little.
 constexpr int kSplitRounds = 3;
+constexpr double kWorthAnotherRound = 0.004;
+constexpr std::uint32_t kSmallChunkBytes = 1 << 16;
 constexpr std::size_t kLookAheadBits = 16;
 
 // Each row: {{chain depth, nice length, hashed bytes, hash bits, window bits}, lazy, sparse
@@ -260,9 +263,13 @@ void EntryCompression::RefineChunk(std::uint32_t begin, std::span<const LzToken>
           BlockBits(countsOf(std::span(tokens).subspan(cut.firstToken, cut.tokenCount), cut.begin));
     }
     if (bits >= bestBits) break;
+    const bool last = bestBits != ~std::uint64_t{0} &&
+                      cuts.back().end - begin >= kSmallChunkBytes &&
+                      static_cast<double>(bestBits - bits) < kWorthAnotherRound * bestBits;
     bestBits = bits;
     best = tokens;
     bestCuts = cuts;
+    if (last) break;
   }
   for (const LzToken& token : best) history.Apply(token);
   for (const TokenBlock& cut : bestCuts) {
