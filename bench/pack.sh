@@ -161,7 +161,7 @@ for level, tries in ((3, runs), (5, 1)):
 PY
 echo "  load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-echo "== one thread per kind: the default level against libdeflate-gzip -6, level 5 against xz -9 and zstd -19"
+echo "== one thread per kind: the default level against libdeflate-gzip -6, level 5 against xz -9 and zstd -19 (8 MiB and 1 MiB windows)"
 # 2 MB of each kind of the folder above (the start of each text and image file), processor seconds, the default level best of
 # the runs and level 5 once; "time" is ours over the reference's, "size" likewise.
 mkdir -p "$work/kinds"
@@ -187,8 +187,10 @@ def ours(level, path, tries):
                "--root", os.path.dirname(path), path]
     seconds, _ = timed(command, os.devnull, tries)
     return seconds, os.path.getsize(archive)
+# zstd -19 reaches 8 MiB back; at the format's 1 MiB window too, to tell what reach alone gives.
 references = [(3, "libdeflate-gzip -6", ["libdeflate-gzip", "-6", "-c"], runs),
-              (5, "xz -9", ["xz", "-9", "-c"], 1), (5, "zstd -19", ["zstd", "-19", "-c"], 1)]
+              (5, "xz -9", ["xz", "-9", "-c"], 1), (5, "zstd -19", ["zstd", "-19", "-c"], 1),
+              (5, "zstd -19 --zstd=wlog=20", ["zstd", "-19", "--zstd=wlog=20", "-c"], 1)]
 for kind in ("text", "source", "program", "music", "images"):
     path = f"{work}/kinds/{kind}"
     mine = {3: ours(3, path, runs), 5: ours(5, path, 1)}
