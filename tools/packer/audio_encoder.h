@@ -39,3 +39,8 @@ class AudioEncoder {
 // bytes like them, and the estimate is for all of those.
 std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels,
                                 double scale = 1.0);
+// The same for each channel count from 1 to the most, in that order: the encoders of all take
+// each byte in turn, so that their work, each a chain of steps that wait on the one before,
+// overlaps.
+std::array<std::uint64_t, method20::kMaxChannels> EstimateAudioBitsOfEveryChannelCount(
+    std::span<const std::uint8_t> bytes, double scale);

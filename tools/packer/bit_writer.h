@@ -9,19 +9,52 @@
 // Packed output, written most significant bit first as the decoder reads it.
 class BitWriter {
  public:
-  // Appends the low count bits of value (count 0..32; value must fit).
-  void Put(std::uint32_t value, int count) {
-    // Fewer than 32 bits wait, so that the count more still fit in 64; whole words go out.
-    pending_ = (pending_ << count) | value;
-    pendingBits_ += count;
-    if (pendingBits_ >= 32) {
-      pendingBits_ -= 32;
-      if (used_ + 4 > bytes_.size()) bytes_.resize(std::max<std::size_t>(256, 2 * bytes_.size()));
-      const std::uint32_t word =
-          __builtin_bswap32(static_cast<std::uint32_t>(pending_ >> pendingBits_));
-      std::memcpy(bytes_.data() + used_, &word, 4);
-      used_ += 4;
+  // A stretch of writing with room made for it beforehand, for the loops that write a block's
+  // symbols: its state is a value of the caller's, which the compiler may keep in registers,
+  // where the writer's own state would go through memory at every call, since the bytes it
+  // stores might be any object.
+  class Run {
+   public:
+    // Appends the low count bits of value (count 0..32; value must fit).
+    void Put(std::uint32_t value, int count) {
+      // Fewer than 32 bits wait, so that the count more still fit in 64; whole words go out.
+      pending_ = (pending_ << count) | value;
+      pendingBits_ += count;
+      if (pendingBits_ >= 32) {
+        pendingBits_ -= 32;
+        const std::uint32_t word =
+            __builtin_bswap32(static_cast<std::uint32_t>(pending_ >> pendingBits_));
+        std::memcpy(next_, &word, 4);
+        next_ += 4;
+      }
     }
+
+   private:
+    friend class BitWriter;
+    Run(std::uint8_t* next, std::uint64_t pending, int pendingBits)
+        : next_(next), pending_(pending), pendingBits_(pendingBits) {}
+
+    std::uint8_t* next_;
+    std::uint64_t pending_;
+    int pendingBits_;
+  };
+
+  // A run of at most maxBits bits, to be handed back to End before the writer is used again.
+  Run Begin(std::size_t maxBits) {
+    const std::size_t room = used_ + maxBits / 8 + 8;
+    if (room > bytes_.size()) bytes_.resize(std::max({std::size_t{256}, 2 * bytes_.size(), room}));
+    return Run(bytes_.data() + used_, pending_, pendingBits_);
+  }
+  void End(const Run& run) {
+    used_ = static_cast<std::size_t>(run.next_ - bytes_.data());
+    pending_ = run.pending_;
+    pendingBits_ = run.pendingBits_;
+  }
+
+  void Put(std::uint32_t value, int count) {
+    Run run = Begin(32);
+    run.Put(value, count);
+    End(run);
   }
 
   std::size_t bitCount() const { return used_ * 8 + static_cast<std::size_t>(pendingBits_); }

@@ -72,15 +72,17 @@ void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> toke
   WriteTables({}, codes.lengths);
   position = begin;
   const TokenCodes* copy = copyCodes_.data();
+  BitWriter::Run run = out_.Begin((tokens.size() + 1) * LzCodes::kMostTokenBits);
   for (const LzToken& token : tokens) {
     if (token.kind == TokenKind::kLiteral) {
-      codes.main.Write(out_, data_[position]);
+      codes.main.Write(run, data_[position]);
     } else {
-      codes.Write(out_, *copy++);
+      codes.Write(run, *copy++);
     }
     position += token.length;
   }
-  if (!last) codes.main.Write(out_, kNewTables);
+  if (!last) codes.main.Write(run, kNewTables);
+  out_.End(run);
   ++statistics_.normalBlocks;
 }
 
@@ -120,10 +122,12 @@ void BlockWriter::WriteAudio(std::uint32_t begin, std::uint32_t end, int channel
   }
   WriteTables(header, lengths);
   int channel = firstChannel;
+  BitWriter::Run run = out_.Begin((deltas.size() + 1) * kMaxCodeLength);
   for (const std::uint8_t delta : deltas) {
-    codes[channel].Write(out_, delta);
+    codes[channel].Write(run, delta);
     if (++channel == channels) channel = 0;
   }
-  if (!last) codes[endChannel].Write(out_, kAudioNewTables);
+  if (!last) codes[endChannel].Write(run, kAudioNewTables);
+  out_.End(run);
   ++statistics_.audioBlocks[channels];
 }
