@@ -30,10 +30,10 @@ AudioAnalyser::Choice AudioAnalyser::Best(std::span<const std::uint8_t> piece, b
     }
   }
   const double scale = static_cast<double>(piece.size()) / sample.size();
-  const auto bits = EstimateAudioBitsOfEveryChannelCount(sample, scale);
   Choice best;
   for (int channels = 1; channels <= kMaxChannels; ++channels) {
-    if (bits[channels - 1] < best.bits) best = {channels, bits[channels - 1]};
+    const std::uint64_t bits = EstimateAudioBits(sample, channels, scale);
+    if (bits < best.bits) best = {channels, bits};
   }
   return best;
 }

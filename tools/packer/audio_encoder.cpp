@@ -1,55 +1,78 @@
 #include "tools/packer/audio_encoder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "tools/packer/huffman_code.h"
 
-namespace {
+// Whole turns of the channels from channel 0, with the place in the predictors' windows and the
+// channel kept here: in the predictors, which the stores of their byte-wide history may alias,
+// each byte would wait on the last one's count going through memory. Predictors that stand at
+// one place, as they do unless the channel count has grown, move on together. Returns how many
+// bytes it took.
+template <int kChannels>
+std::size_t AudioEncoder::EncodeRounds(std::span<const std::uint8_t> bytes, std::uint8_t* deltas) {
+  std::array<AudioPredictor, kChannels> predictors;
+  std::copy_n(predictors_.begin(), kChannels, predictors.begin());
+  std::size_t place = predictors[0].place();
+  for (const AudioPredictor& predictor : predictors) {
+    if (predictor.place() != place) return 0;
+  }
+  int channelDelta = channelDelta_;
+  const std::size_t rounds = bytes.size() / kChannels;
+  const std::uint8_t* in = bytes.data();
+  for (std::size_t round = 0; round < rounds; ++round) {
+#pragma GCC unroll 4
+    for (int channel = 0; channel < kChannels; ++channel) {
+      *deltas++ = predictors[channel].EncodeAt(place, *in++, channelDelta);
+    }
+    if (place == AudioPredictor::kPlaces - 1) {
+      for (auto& predictor : predictors) predictor.MoveOn(place);
+      place = 0;
+    } else {
+      ++place;
+    }
+  }
+  for (auto& predictor : predictors) predictor.StandAt(place);
+  std::copy_n(predictors.begin(), kChannels, predictors_.begin());
+  channelDelta_ = channelDelta;
+  return rounds * kChannels;
+}
 
-using Frequencies = std::array<std::uint32_t, method20::kAudioSymbols>;
+void AudioEncoder::Encode(std::span<const std::uint8_t> bytes, std::uint8_t* deltas) {
+  std::size_t done = 0;
+  for (; done < bytes.size() && channel_ != 0; ++done) deltas[done] = Encode(bytes[done]);
+  const auto rest = bytes.subspan(done);
+  switch (channels_) {
+    case 1:
+      done += EncodeRounds<1>(rest, deltas + done);
+      break;
+    case 2:
+      done += EncodeRounds<2>(rest, deltas + done);
+      break;
+    case 3:
+      done += EncodeRounds<3>(rest, deltas + done);
+      break;
+    default:
+      done += EncodeRounds<4>(rest, deltas + done);
+      break;
+  }
+  for (; done < bytes.size(); ++done) deltas[done] = Encode(bytes[done]);
+}
 
-// The bits of one block's tables of frequencies, the symbols scaled.
-std::uint64_t BlockBits(std::span<const Frequencies> tables, double scale) {
+std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels, double scale) {
+  AudioEncoder encoder;
+  encoder.StartBlock(channels);
+  std::vector<std::uint8_t> deltas(bytes.size());
+  encoder.Encode(bytes, deltas.data());
+  std::vector<std::array<std::uint32_t, method20::kAudioSymbols>> frequencies(channels);
+  for (std::size_t i = 0; i < deltas.size(); ++i) ++frequencies[i % channels][deltas[i]];
   std::uint64_t tableBits = 4 + method20::kBitLengthSymbols * 4;
   std::uint64_t symbolBits = 0;
-  for (const auto& table : tables) {
+  for (const auto& table : frequencies) {
     const CodedBits bits = EstimateCodedBits(table);
     tableBits += bits.table;
     symbolBits += bits.symbols;
   }
   return tableBits + static_cast<std::uint64_t>(static_cast<double>(symbolBits) * scale);
-}
-
-}  // namespace
-
-std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels, double scale) {
-  AudioEncoder encoder;
-  encoder.StartBlock(channels);
-  std::vector<Frequencies> frequencies(channels);
-  for (const std::uint8_t byte : bytes) {
-    const int channel = encoder.channel();
-    ++frequencies[channel][encoder.Encode(byte)];
-  }
-  return BlockBits(frequencies, scale);
-}
-
-std::array<std::uint64_t, method20::kMaxChannels> EstimateAudioBitsOfEveryChannelCount(
-    std::span<const std::uint8_t> bytes, double scale) {
-  constexpr int kCounts = method20::kMaxChannels;
-  // The tables of channel count c + 1 start at 0 + 1 + .. + c.
-  constexpr int kTables = kCounts * (kCounts + 1) / 2;
-  std::array<AudioEncoder, kCounts> encoders;
-  for (int c = 0; c < kCounts; ++c) encoders[c].StartBlock(c + 1);
-  std::vector<Frequencies> frequencies(kTables);
-  for (const std::uint8_t byte : bytes) {
-    for (int c = 0, first = 0; c < kCounts; first += ++c) {
-      const int channel = encoders[c].channel();
-      ++frequencies[first + channel][encoders[c].Encode(byte)];
-    }
-  }
-  std::array<std::uint64_t, kCounts> bits{};
-  for (int c = 0, first = 0; c < kCounts; first += ++c) {
-    bits[c] = BlockBits(std::span(frequencies).subspan(first, c + 1), scale);
-  }
-  return bits;
 }

@@ -26,8 +26,13 @@ class AudioEncoder {
     if (++channel_ == channels_) channel_ = 0;
     return delta;
   }
+  // Encodes every byte in turn into deltas, which has room for as many.
+  void Encode(std::span<const std::uint8_t> bytes, std::uint8_t* deltas);
 
  private:
+  template <int kChannels>
+  std::size_t EncodeRounds(std::span<const std::uint8_t> bytes, std::uint8_t* deltas);
+
   std::array<AudioPredictor, method20::kMaxChannels> predictors_{};
   int channelDelta_ = 0;
   int channels_ = 1;
@@ -39,8 +44,3 @@ class AudioEncoder {
 // bytes like them, and the estimate is for all of those.
 std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels,
                                 double scale = 1.0);
-// The same for each channel count from 1 to the most, in that order: the encoders of all take
-// each byte in turn, so that their work, each a chain of steps that wait on the one before,
-// overlaps.
-std::array<std::uint64_t, method20::kMaxChannels> EstimateAudioBitsOfEveryChannelCount(
-    std::span<const std::uint8_t> bytes, double scale);

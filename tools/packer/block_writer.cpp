@@ -91,16 +91,11 @@ void BlockWriter::WriteAudio(std::uint32_t begin, std::uint32_t end, int channel
   const int firstChannel = audio_.channel();
   std::vector<std::uint8_t> deltas(end - begin);
   std::vector<std::array<std::uint32_t, kAudioSymbols>> counts(channels);
-  // On a local copy, which the stores of the loop cannot reach, so that the compiler may keep
-  // the audio state out of memory.
-  AudioEncoder audio = audio_;
-  for (std::uint32_t i = 0; i < deltas.size(); ++i) {
-    const int channel = audio.channel();
-    const std::uint8_t delta = audio.Encode(data_[begin + i]);
-    deltas[i] = delta;
-    ++counts[channel][delta];
+  audio_.Encode(data_.subspan(begin, end - begin), deltas.data());
+  for (std::size_t i = 0, channel = firstChannel; i < deltas.size(); ++i) {
+    ++counts[channel][deltas[i]];
+    if (++channel == static_cast<std::size_t>(channels)) channel = 0;
   }
-  audio_ = audio;
   const int endChannel = audio_.channel();
   if (!last) ++counts[endChannel][kAudioNewTables];
 
