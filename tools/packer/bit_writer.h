@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // Packed output, written most significant bit first as the decoder reads it.
@@ -42,11 +43,11 @@ class BitWriter {
   // A run of at most maxBits bits, to be handed back to End before the writer is used again.
   Run Begin(std::size_t maxBits) {
     const std::size_t room = used_ + maxBits / 8 + 8;
-    if (room > bytes_.size()) bytes_.resize(std::max({std::size_t{256}, 2 * bytes_.size(), room}));
-    return Run(bytes_.data() + used_, pending_, pendingBits_);
+    if (room > capacity_) Grow(room);
+    return Run(bytes_.get() + used_, pending_, pendingBits_);
   }
   void End(const Run& run) {
-    used_ = static_cast<std::size_t>(run.next_ - bytes_.data());
+    used_ = static_cast<std::size_t>(run.next_ - bytes_.get());
     pending_ = run.pending_;
     pendingBits_ = run.pendingBits_;
   }
@@ -62,16 +63,27 @@ class BitWriter {
   // The bytes written, the last one padded with zero bits.
   std::vector<std::uint8_t> Finish() {
     if (pendingBits_ % 8 != 0) Put(0, 8 - pendingBits_ % 8);
-    bytes_.resize(used_);
+    std::vector<std::uint8_t> bytes(bytes_.get(), bytes_.get() + used_);
     for (; pendingBits_ > 0; pendingBits_ -= 8) {
-      bytes_.push_back(static_cast<std::uint8_t>(pending_ >> (pendingBits_ - 8)));
+      bytes.push_back(static_cast<std::uint8_t>(pending_ >> (pendingBits_ - 8)));
     }
     used_ = 0;
-    return std::move(bytes_);
+    return bytes;
   }
 
  private:
-  std::vector<std::uint8_t> bytes_;  // the first used_ are written
+  // Room that is not filled in: a run asks for the most its block could take, far more than
+  // it most often does, and pages never written are never touched.
+  void Grow(std::size_t room) {
+    const std::size_t capacity = std::max({std::size_t{256}, 2 * capacity_, room});
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[capacity]);
+    if (used_ != 0) std::memcpy(bytes.get(), bytes_.get(), used_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<std::uint8_t[]> bytes_;  // the first used_ are written
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   std::uint64_t pending_ = 0;
   int pendingBits_ = 0;
