@@ -108,6 +108,20 @@ void RequestCoreContext() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+// Where a new window goes on its display. A full-screen one starts at the display's top left:
+// SDL would centre it in the display's mode of the moment, and when the show's mode is smaller
+// nothing moves it to the corner of the display after the switch (X without a window manager),
+// so it would hang over the edge or onto the next screen. Others are centred on their display.
+SDL_Point WindowPosition(const WindowSettings& settings) {
+  const int display = static_cast<int>(settings.display);
+  SDL_Rect bounds{};
+  if (settings.mode == WindowMode::FullScreen && SDL_GetDisplayBounds(display, &bounds) == 0) {
+    return {bounds.x, bounds.y};
+  }
+  const int undefined = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(settings.display));
+  return {undefined, undefined};
+}
+
 }  // namespace
 
 std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& settings) {
@@ -120,10 +134,10 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const WindowSettings& setting
   if (settings.mode == WindowMode::Hidden) flags |= SDL_WINDOW_HIDDEN;
   if (settings.mode == WindowMode::FullScreen) flags |= SDL_WINDOW_FULLSCREEN;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  const int position = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(settings.display));
+  const SDL_Point position = WindowPosition(settings);
   SDL_Window* window =
-      SDL_CreateWindow(settings.title.c_str(), position, position, static_cast<int>(settings.width),
-                       static_cast<int>(settings.height), flags);
+      SDL_CreateWindow(settings.title.c_str(), position.x, position.y,
+                       static_cast<int>(settings.width), static_cast<int>(settings.height), flags);
   if (!window) return nullptr;
   if (SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(kWindowIcon, sizeof kWindowIcon), 1)) {
     SDL_SetWindowIcon(window, icon);

@@ -1,10 +1,7 @@
 // build/demo-player as a user meets it: the dialog, the show, its end, its messages.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +14,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
+#include "support/x_server.h"
 #include "support/x_windows.h"
 #include "tools/common/archive_writer.h"
 #include "tools/script_text/script_compiler.h"
@@ -25,45 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// An X display of its own for one test: Xvfb with the extensions asked for switched off.
-class VirtualDisplay {
- public:
-  explicit VirtualDisplay(const std::string& withoutExtension) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // Xvfb writes its display's number to the descriptor once it takes connections.
-      const std::string fd = std::to_string(ready[1]);
-      ::close(ready[0]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-extension",
-               withoutExtension.c_str(), "-screen", "0", "1024x768x24", nullptr);
-      ::_exit(127);
-    }
-    ::close(ready[1]);
-    // The number comes, then a newline, perhaps in writes of their own.
-    std::string number;
-    char c = 0;
-    while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(ready[0]);
-    if (c == '\n' && !number.empty()) name_ = ":" + number;
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
-  // Empty when Xvfb did not start.
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 // Sets an environment variable (or removes it) while it lives.
 class ScopedEnvironment {
@@ -234,9 +193,11 @@ TEST_F(PlayerTest, EscapeEndsALongLoadAtOnce) {
 // Without OpenGL on the display the dialog still comes, and after OK the window cannot be made:
 // the box says why, and so does standard error.
 TEST_F(PlayerTest, ADisplayWithoutGlxSaysWhy) {
-  const VirtualDisplay display("GLX");
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  const ScopedEnvironment on("DISPLAY", display.name().c_str());
+  const auto server = XServer::Start(
+      {"Xvfb", "-nolisten", "tcp", "-extension", "GLX", "-screen", "0", "1024x768x24"},
+      "dimensions:    1024x768 pixels", folder.path() + "/errors");
+  ASSERT_TRUE(server) << "Xvfb did not start";
+  const ScopedEnvironment on("DISPLAY", server->display().c_str());
   WriteShow("0 show 1 1\n");
   const auto run = Play([] {
     EXPECT_TRUE(PressIn("Choose Mode", "Return"));
@@ -246,6 +207,36 @@ TEST_F(PlayerTest, ADisplayWithoutGlxSaysWhy) {
   EXPECT_NE(run.result.errors.find("Error: Unable to create window: GLX is not supported"),
             std::string::npos)
       << run.result.errors;
+}
+
+// With two screens side by side, the show covers the one chosen in the dialog, in the mode chosen
+// (the second screen's own mode, which the first lacks), from that screen's top left.
+TEST_F(PlayerTest, TheShowOpensOnTheScreenChosen) {
+  if (const std::string why = TwoOutputServer::WhyMissing(); !why.empty()) GTEST_SKIP() << why;
+  TwoOutputServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xorg did not start:\n" << server.Errors();
+  const ScopedEnvironment on("DISPLAY", server.display().c_str());
+  const ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+  const std::string settings = folder.path() + "/config/Vellmark/Demo Engine";
+  std::filesystem::create_directories(settings);
+  std::ofstream(settings + "/settings.ini") << "Last Adapter=1\nLast Mode=912x500 - 32bpp - 52Hz\n";
+  WriteShow("10:00.000 show 1 1\n");
+  WindowPlace place;
+  const auto run = Play([&place] {
+    EXPECT_TRUE(PressIn("Choose Mode", "Return"));
+    const std::string window = WaitForWindow("Main Window");
+    // The window system may take a moment to place it after the mode switch.
+    for (int wait = 0; wait < 50 && !(place == WindowPlace{1024, 0, 912, 500}); ++wait) {
+      std::this_thread::sleep_for(20ms);
+      place = PlaceOf(window);
+    }
+    EXPECT_TRUE(PressIn("Main Window", "Escape"));
+  });
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.errors;
+  EXPECT_EQ(place.x, 1024);
+  EXPECT_EQ(place.y, 0);
+  EXPECT_EQ(place.width, 912);
+  EXPECT_EQ(place.height, 500);
 }
 
 // With no screen there is no box to show; the line on standard error keeps the system's text

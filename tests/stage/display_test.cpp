@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/d3d8.h"
 #include "platform/system/message_box.h"
 #include "platform/testing.h"
+#include "support/x_server.h"
+#include "support/x_windows.h"
 
 namespace {
 
@@ -90,6 +95,45 @@ TEST(Display, SoftwareVertexProcessingOnTheThirdAttempt) {
   ASSERT_TRUE(display.InitOffScreen(64, 48));
   EXPECT_TRUE(display.softwareVertexProcessing());
   platform_testing::FailHardwareVertexProcessing(false);
+}
+
+// The show opens on the screen the dialog chose, at that screen's top left and in the mode chosen,
+// also where the mode is not the screen's of the moment.
+TEST(Display, FullScreenOnTheChosenOutput) {
+  if (const std::string why = TwoOutputServer::WhyMissing(); !why.empty()) GTEST_SKIP() << why;
+  TwoOutputServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xorg did not start:\n" << server.Errors();
+  // This test's process starts SDL here, on the two outputs: 1024 × 768, and 912 × 500 at its
+  // right.
+  ::setenv("DISPLAY", server.display().c_str(), 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  if (const std::string why = WhyNoWindows(); !why.empty()) GTEST_SKIP() << why;
+  ShowMessageBoxes(false);
+  const struct {
+    UINT adapter, width, height;
+    WindowPlace place;
+  } cases[] = {
+      {0, 800, 600, {0, 0, 800, 600}},
+      {1, 912, 500, {1024, 0, 912, 500}},
+      {1, 640, 480, {1024, 0, 640, 480}},
+  };
+  for (const auto& [adapter, width, height, place] : cases) {
+    SCOPED_TRACE(testing::Message() << "adapter " << adapter << ", " << width << "x" << height);
+    Display display;
+    ASSERT_TRUE(display.Init({adapter, {width, height, 0, D3DFMT_X8R8G8B8}, {}}));
+    const std::string window = WaitForWindow("Main Window");
+    ASSERT_FALSE(window.empty());
+    // The window system may take a moment to place it after the mode switch.
+    WindowPlace seen = PlaceOf(window);
+    for (int wait = 0; wait < 50 && !(seen == place); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      seen = PlaceOf(window);
+    }
+    EXPECT_EQ(seen.x, place.x);
+    EXPECT_EQ(seen.y, place.y);
+    EXPECT_EQ(seen.width, place.width);
+    EXPECT_EQ(seen.height, place.height);
+  }
 }
 
 }  // namespace

@@ -31,6 +31,16 @@ std::string WaitForWindow(const std::string& title) {
   return {};
 }
 
+WindowPlace PlaceOf(const std::string& window) {
+  const std::string info = RunProcess({"xwininfo", "-id", window}).output;
+  const auto field = [&info](const std::string& name) {
+    const auto at = info.find("  " + name + ": ");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + name.size() + 4);
+  };
+  return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+          field("Height")};
+}
+
 int WindowProcess(const std::string& window) {
   const auto found = RunProcess({"xdotool", "getwindowpid", window});
   return found.exitStatus == 0 ? std::atoi(found.output.c_str()) : -1;

@@ -16,6 +16,14 @@ std::string FindWindow(const std::string& title);
 // Waits up to half a minute for a visible window of this title; its id, empty when none came.
 std::string WaitForWindow(const std::string& title);
 
+// Where a window lies on the X screen: its top left from the screen's and its size.
+struct WindowPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const WindowPlace&) const = default;
+};
+// All zero when the window is gone.
+WindowPlace PlaceOf(const std::string& window);
+
 // The process that owns a window, as it has told the window manager; -1 when it has not.
 int WindowProcess(const std::string& window);
 
