@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,11 +31,18 @@ XServer::XServer(const std::vector<std::string>& argv, const std::string& errors
   if (::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   ::close(ready[1]);
-  // The number is written, with its line end, once the server takes connections.
-  char number[16] = {};
-  const ssize_t got = pid_ > 0 ? ::read(ready[0], number, sizeof number - 1) : -1;
+  // The number is written once the server takes connections, and its line end by a write of
+  // its own: a read may give the number alone, or only part of it.
+  std::string number;
+  char byte = 0;
+  while (pid_ > 0 && number.size() < 16) {
+    const ssize_t got = ::read(ready[0], &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || byte == '\n') break;
+    number += byte;
+  }
   ::close(ready[0]);
-  if (got > 1) display_ = ":" + std::string(number, static_cast<std::size_t>(got - 1));
+  if (byte == '\n' && !number.empty()) display_ = ":" + number;
 }
 
 XServer::~XServer() {
