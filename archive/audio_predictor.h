@@ -39,10 +39,18 @@ class AudioPredictor {
   // The delta that makes Decode give byte; takes the byte in as Decode does.
   std::uint8_t Encode(std::uint8_t byte, int& channelDelta) {
     const std::size_t place = slot_;
-    const auto delta = static_cast<std::uint8_t>(Predict(channelDelta) - byte);
+    const std::uint8_t delta = EncodeAt(place, byte, channelDelta);
+    MoveOn(place);
+    return delta;
+  }
+  // Encode's delta at place, which must be where this predictor stands, without moving on; the
+  // encoder's counterpart of DecodeAt.
+  [[gnu::always_inline]] std::uint8_t EncodeAt(std::size_t place, std::uint8_t byte,
+                                               int& channelDelta) {
+    const int expected = (lastByte_ + (Weighted(place, channelDelta) >> 3)) & 0xFF;
+    const auto delta = static_cast<std::uint8_t>(expected - byte);
     Take(place, delta, byte - lastByte_, channelDelta);
     lastByte_ = byte;
-    MoveOn(place);
     return delta;
   }
 

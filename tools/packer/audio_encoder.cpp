@@ -1,17 +1,72 @@
 #include "tools/packer/audio_encoder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "tools/packer/huffman_code.h"
 
+// Whole turns of the channels from channel 0, with the place in the predictors' windows and the
+// channel kept here: in the predictors, which the stores of their byte-wide history may alias,
+// each byte would wait on the last one's count going through memory. Predictors that stand at
+// one place, as they do unless the channel count has grown, move on together. Returns how many
+// bytes it took.
+template <int kChannels>
+std::size_t AudioEncoder::EncodeRounds(std::span<const std::uint8_t> bytes, std::uint8_t* deltas) {
+  std::array<AudioPredictor, kChannels> predictors;
+  std::copy_n(predictors_.begin(), kChannels, predictors.begin());
+  std::size_t place = predictors[0].place();
+  for (const AudioPredictor& predictor : predictors) {
+    if (predictor.place() != place) return 0;
+  }
+  int channelDelta = channelDelta_;
+  const std::size_t rounds = bytes.size() / kChannels;
+  const std::uint8_t* in = bytes.data();
+  for (std::size_t round = 0; round < rounds; ++round) {
+#pragma GCC unroll 4
+    for (int channel = 0; channel < kChannels; ++channel) {
+      *deltas++ = predictors[channel].EncodeAt(place, *in++, channelDelta);
+    }
+    if (place == AudioPredictor::kPlaces - 1) {
+      for (auto& predictor : predictors) predictor.MoveOn(place);
+      place = 0;
+    } else {
+      ++place;
+    }
+  }
+  for (auto& predictor : predictors) predictor.StandAt(place);
+  std::copy_n(predictors.begin(), kChannels, predictors_.begin());
+  channelDelta_ = channelDelta;
+  return rounds * kChannels;
+}
+
+void AudioEncoder::Encode(std::span<const std::uint8_t> bytes, std::uint8_t* deltas) {
+  std::size_t done = 0;
+  for (; done < bytes.size() && channel_ != 0; ++done) deltas[done] = Encode(bytes[done]);
+  const auto rest = bytes.subspan(done);
+  switch (channels_) {
+    case 1:
+      done += EncodeRounds<1>(rest, deltas + done);
+      break;
+    case 2:
+      done += EncodeRounds<2>(rest, deltas + done);
+      break;
+    case 3:
+      done += EncodeRounds<3>(rest, deltas + done);
+      break;
+    default:
+      done += EncodeRounds<4>(rest, deltas + done);
+      break;
+  }
+  for (; done < bytes.size(); ++done) deltas[done] = Encode(bytes[done]);
+}
+
 std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels, double scale) {
   AudioEncoder encoder;
   encoder.StartBlock(channels);
+  std::vector<std::uint8_t> deltas(bytes.size());
+  encoder.Encode(bytes, deltas.data());
   std::vector<std::array<std::uint32_t, method20::kAudioSymbols>> frequencies(channels);
-  for (const std::uint8_t byte : bytes) {
-    const int channel = encoder.channel();
-    ++frequencies[channel][encoder.Encode(byte)];
-  }
+  for (std::size_t i = 0; i < deltas.size(); ++i) ++frequencies[i % channels][deltas[i]];
   std::uint64_t tableBits = 4 + method20::kBitLengthSymbols * 4;
   std::uint64_t symbolBits = 0;
   for (const auto& table : frequencies) {

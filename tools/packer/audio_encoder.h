@@ -26,8 +26,13 @@ class AudioEncoder {
     if (++channel_ == channels_) channel_ = 0;
     return delta;
   }
+  // Encodes every byte in turn into deltas, which has room for as many.
+  void Encode(std::span<const std::uint8_t> bytes, std::uint8_t* deltas);
 
  private:
+  template <int kChannels>
+  std::size_t EncodeRounds(std::span<const std::uint8_t> bytes, std::uint8_t* deltas);
+
   std::array<AudioPredictor, method20::kMaxChannels> predictors_{};
   int channelDelta_ = 0;
   int channels_ = 1;

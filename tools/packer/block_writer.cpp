@@ -72,15 +72,17 @@ void BlockWriter::WriteNormal(std::uint32_t begin, std::span<const LzToken> toke
   WriteTables({}, codes.lengths);
   position = begin;
   const TokenCodes* copy = copyCodes_.data();
+  BitWriter::Run run = out_.Begin((tokens.size() + 1) * LzCodes::kMostTokenBits);
   for (const LzToken& token : tokens) {
     if (token.kind == TokenKind::kLiteral) {
-      codes.main.Write(out_, data_[position]);
+      codes.main.Write(run, data_[position]);
     } else {
-      codes.Write(out_, *copy++);
+      codes.Write(run, *copy++);
     }
     position += token.length;
   }
-  if (!last) codes.main.Write(out_, kNewTables);
+  if (!last) codes.main.Write(run, kNewTables);
+  out_.End(run);
   ++statistics_.normalBlocks;
 }
 
@@ -89,16 +91,11 @@ void BlockWriter::WriteAudio(std::uint32_t begin, std::uint32_t end, int channel
   const int firstChannel = audio_.channel();
   std::vector<std::uint8_t> deltas(end - begin);
   std::vector<std::array<std::uint32_t, kAudioSymbols>> counts(channels);
-  // On a local copy, which the stores of the loop cannot reach, so that the compiler may keep
-  // the audio state out of memory.
-  AudioEncoder audio = audio_;
-  for (std::uint32_t i = 0; i < deltas.size(); ++i) {
-    const int channel = audio.channel();
-    const std::uint8_t delta = audio.Encode(data_[begin + i]);
-    deltas[i] = delta;
-    ++counts[channel][delta];
+  audio_.Encode(data_.subspan(begin, end - begin), deltas.data());
+  for (std::size_t i = 0, channel = firstChannel; i < deltas.size(); ++i) {
+    ++counts[channel][deltas[i]];
+    if (++channel == static_cast<std::size_t>(channels)) channel = 0;
   }
-  audio_ = audio;
   const int endChannel = audio_.channel();
   if (!last) ++counts[endChannel][kAudioNewTables];
 
@@ -120,10 +117,12 @@ void BlockWriter::WriteAudio(std::uint32_t begin, std::uint32_t end, int channel
   }
   WriteTables(header, lengths);
   int channel = firstChannel;
+  BitWriter::Run run = out_.Begin((deltas.size() + 1) * kMaxCodeLength);
   for (const std::uint8_t delta : deltas) {
-    codes[channel].Write(out_, delta);
+    codes[channel].Write(run, delta);
     if (++channel == channels) channel = 0;
   }
-  if (!last) codes[endChannel].Write(out_, kAudioNewTables);
+  if (!last) codes[endChannel].Write(run, kAudioNewTables);
+  out_.End(run);
   ++statistics_.audioBlocks[channels];
 }

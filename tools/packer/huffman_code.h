@@ -33,7 +33,11 @@ class PrefixCode {
   PrefixCode() = default;
   explicit PrefixCode(std::span<const std::uint8_t> lengths);
 
-  void Write(BitWriter& out, int symbol) const { out.Put(codes_[symbol], lengths_[symbol]); }
+  // Into a BitWriter or a run of one.
+  template <typename Out>
+  void Write(Out& out, int symbol) const {
+    out.Put(codes_[symbol], lengths_[symbol]);
+  }
 
  private:
   std::vector<std::uint8_t> lengths_;

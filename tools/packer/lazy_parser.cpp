@@ -146,7 +146,7 @@ void LazyParser::Parse(std::uint32_t begin, std::uint32_t end, CopyHistory& hist
     }
     Emit(current.token, position, history, out, counts);
     const std::uint32_t after = position + current.token.length;
-    for (std::uint32_t p = entered + 1; p < after; ++p) finder_.Skip(p);
+    finder_.Skip(entered + 1, after);
     position = after;
     if (position < end) Best(position, end, history, current);
   }

@@ -34,9 +34,7 @@ class LazyParser {
   // at every 32nd position.
   bool FindsLongRepeat(std::uint32_t begin, std::uint32_t end) const;
   // Enters [begin, end) into the chains without parsing it, for later matches to find.
-  void Skip(std::uint32_t begin, std::uint32_t end) {
-    for (std::uint32_t p = begin; p < end; ++p) finder_.Skip(p);
-  }
+  void Skip(std::uint32_t begin, std::uint32_t end) { finder_.Skip(begin, end); }
 
  private:
   struct Candidate {

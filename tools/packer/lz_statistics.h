@@ -54,7 +54,10 @@ struct LzCodes {
   static LzCodes FitWithTables(const LzStatistics& statistics, const TableSetWriter& tables);
   explicit LzCodes(std::vector<std::uint8_t> allLengths);
 
-  void Write(BitWriter& out, const TokenCodes& codes) const {
+  // The most bits one token's codes take.
+  static constexpr std::size_t kMostTokenBits = 64;
+  template <typename Out>
+  void Write(Out& out, const TokenCodes& codes) const {
     main.Write(out, codes.main);
     out.Put(codes.mainExtra, codes.mainExtraBits);
     if (codes.second == TokenCodes::kDistance) distance.Write(out, codes.secondSymbol);

@@ -63,10 +63,28 @@ inline std::uint32_t MaxOldLength(std::uint32_t distance) {
   return kMinOldLength + kMaxLengthValue + OldDistanceBonus(distance);
 }
 
+namespace detail {
+
+template <std::size_t N, std::size_t Slots>
+constexpr std::array<std::uint8_t, N> SlotTable(const std::array<std::uint32_t, Slots>& base) {
+  std::array<std::uint8_t, N> table{};
+  std::size_t slot = 0;
+  for (std::size_t value = 0; value < N; ++value) {
+    while (slot + 1 < Slots && base[slot + 1] <= value) ++slot;
+    table[value] = static_cast<std::uint8_t>(slot);
+  }
+  return table;
+}
+
+inline constexpr auto kLengthSlots = SlotTable<256>(kLengthBase);
+inline constexpr auto kShortSlots = SlotTable<256>(kShortDistanceBase);
+
+}  // namespace detail
+
 // Slots of a length value (0..255), a distance value (distance - 1) and a short distance value.
-int LengthSlot(std::uint32_t value);
-int ShortDistanceSlot(std::uint32_t value);
-// Inline: the parsers price a distance for every match they weigh.
+// Inline: the parsers price and code every token they keep.
+inline int LengthSlot(std::uint32_t value) { return detail::kLengthSlots[value]; }
+inline int ShortDistanceSlot(std::uint32_t value) { return detail::kShortSlots[value]; }
 inline int DistanceSlot(std::uint32_t value) {
   if (value < 4) return static_cast<int>(value);
   // Two slots per power of two up to 0x40000, then slots 0x10000 wide.

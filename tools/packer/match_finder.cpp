@@ -34,6 +34,9 @@ inline int MatchFinder::Search(std::uint32_t position, std::uint32_t candidate, 
     const std::uint32_t distance = position + 1 - candidate;
     if (distance > maxDistance) break;
     const std::uint8_t* there = here - distance;
+    // The next link is asked for before the bytes are compared, so that the two loads, both
+    // likely misses, overlap even where the compare's branch goes the unexpected way.
+    const std::uint32_t next = chain[(candidate - 1) & chainMask];
     // The byte that would make the match longer than the best is the cheapest test.
     if (there[best] == here[best] && there[0] == here[0]) {
       const std::uint32_t length = CommonLength(here, there, limit);
@@ -43,7 +46,6 @@ inline int MatchFinder::Search(std::uint32_t position, std::uint32_t candidate, 
         if (length >= enough || found == kMaxMatches) break;
       }
     }
-    const std::uint32_t next = chain[(candidate - 1) & chainMask];
     // A link older than the window was overwritten by a newer position.
     if (next >= candidate) break;
     candidate = next;
@@ -58,6 +60,9 @@ int MatchFinder::Find(std::uint32_t position, Match* out, int depth) {
   // bytes, which head_ most often holds by now.
   Prefetch(position + 2);
   if (position + 1 + hashBytes_ <= data_.size()) {
+    std::uint16_t pair;
+    std::memcpy(&pair, data_.data() + position + 1, 2);
+    __builtin_prefetch(&lastPair_[pair]);
     const std::uint32_t next = head_[Hash(position + 1)];
     if (next != 0) {
       __builtin_prefetch(&chain_[(next - 1) & chainMask_]);
@@ -66,6 +71,39 @@ int MatchFinder::Find(std::uint32_t position, Match* out, int depth) {
   }
   if (candidate == 0) return 0;
   return Search(position, candidate, out, depth > 0 ? depth : chainDepth_);
+}
+
+void MatchFinder::Skip(std::uint32_t begin, std::uint32_t end) {
+  // The whole stretch as plain hashing: the fields in locals, which the byte stores into the
+  // pair table would otherwise send back to memory at every position, and the chain head of a
+  // position a little ahead asked for early, since the heads are spread over more than the
+  // caches hold. The bytes near the end, which the one-load hash cannot read, go one by one.
+  const std::uint32_t size = static_cast<std::uint32_t>(data_.size());
+  const std::uint32_t fast = size >= 8 + kSkipAhead ? std::min(end, size - 8 - kSkipAhead) : 0;
+  const std::uint8_t* const data = data_.data();
+  std::uint32_t* const head = head_.data();
+  std::uint32_t* const chain = chain_.data();
+  std::uint8_t* const lastPair = lastPair_.data();
+  const std::uint32_t chainMask = chainMask_;
+  const std::uint64_t hashMask = hashMask_;
+  const int hashShift = hashShift_;
+  const bool wide = hashBytes_ == 5;
+  auto hash = [&](std::uint32_t position) {
+    std::uint64_t v;
+    std::memcpy(&v, data + position, 8);
+    return HashOf(v & hashMask, wide, hashShift);
+  };
+  std::uint32_t p = begin;
+  for (; p < fast; ++p) {
+    __builtin_prefetch(&head[hash(p + kSkipAhead)]);
+    std::uint16_t pair;
+    std::memcpy(&pair, data + p, 2);
+    lastPair[pair] = static_cast<std::uint8_t>(p);
+    std::uint32_t& slot = head[hash(p)];
+    chain[p & chainMask] = slot;
+    slot = p + 1;
+  }
+  for (; p < end; ++p) Enter<false>(p);
 }
 
 bool MatchFinder::Repeats(std::uint32_t begin, std::uint32_t end, std::uint32_t stride,

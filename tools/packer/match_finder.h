@@ -44,6 +44,7 @@ inline std::uint32_t CommonLength(std::span<const std::uint8_t> data, std::uint3
 class MatchFinder {
  public:
   static constexpr int kMaxMatches = 64;
+  static constexpr std::uint32_t kSkipAhead = 8;
 
   struct Settings {
     int chainDepth;            // candidates tried per position
@@ -63,8 +64,9 @@ class MatchFinder {
   // nearest distance for its length; returns how many went to out. Enters the position. A
   // depth above 0 tries that many candidates instead of the settings' number.
   int Find(std::uint32_t position, Match* out, int depth = 0);
-  // Only enters the position.
-  void Skip(std::uint32_t position) { Enter(position); }
+  // Only enters the position. ShortDistance is not kept up: it is read only after a Find.
+  void Skip(std::uint32_t position) { Enter<false>(position); }
+  void Skip(std::uint32_t begin, std::uint32_t end);
   // Asks the processor for the chain head of a position that is to be searched soon.
   void Prefetch(std::uint32_t position) const {
     if (position + hashBytes_ <= data_.size()) __builtin_prefetch(&head_[Hash(position)]);
@@ -76,8 +78,8 @@ class MatchFinder {
   bool Repeats(std::uint32_t begin, std::uint32_t end, std::uint32_t stride,
                std::uint32_t minLength) const;
 
-  // The distance of the nearest earlier occurrence of the two bytes at the position entered
-  // last, if within the short-match reach, else 0.
+  // The distance of the nearest earlier occurrence of the two bytes at the position Find
+  // entered last, if within the short-match reach, else 0.
   std::uint32_t ShortDistance() const { return shortDistance_; }
 
   // How far the bytes at position repeat those distance bytes before, up to limit.
@@ -95,18 +97,20 @@ class MatchFinder {
     } else {
       for (std::uint32_t i = 0; i < hashBytes_; ++i) v |= std::uint64_t{p[i]} << (8 * i);
     }
-    v &= hashMask_;
-    if (hashBytes_ == 5) {
-      return static_cast<std::uint32_t>((v * 0x9E3779B97F4A7C15u) >> (32 + hashShift_));
-    }
-    return (static_cast<std::uint32_t>(v) * 2654435761u) >> hashShift_;
+    return HashOf(v & hashMask_, hashBytes_ == 5, hashShift_);
+  }
+  // The hash of the hashed bytes as a number: five bytes take a 64-bit product.
+  static std::uint32_t HashOf(std::uint64_t bytes, bool wide, int shift) {
+    if (wide) return static_cast<std::uint32_t>((bytes * 0x9E3779B97F4A7C15u) >> (32 + shift));
+    return (static_cast<std::uint32_t>(bytes) * 2654435761u) >> shift;
   }
   // The walk down the chain from candidate, the newest earlier position that hashes alike.
   int Search(std::uint32_t position, std::uint32_t candidate, Match* out, int depth) const;
   // Inline: every position of the input passes through here. Returns the position's chain
-  // head as it was before, 0 for none.
+  // head as it was before, 0 for none. The short distance is worked out only when asked for.
+  template <bool kWithShortDistance = true>
   std::uint32_t Enter(std::uint32_t position) {
-    shortDistance_ = 0;
+    if constexpr (kWithShortDistance) shortDistance_ = 0;
     const std::size_t size = data_.size();
     if (position + 2 > size) return 0;
     const std::uint8_t* p = data_.data() + position;
@@ -119,7 +123,9 @@ class MatchFinder {
     std::uint32_t distance = static_cast<std::uint8_t>(position - lastPair_[pair]);
     if (distance == 0) distance = method20::kMaxShortDistance;
     lastPair_[pair] = static_cast<std::uint8_t>(position);
-    if (distance <= position && std::memcmp(p - distance, p, 2) == 0) shortDistance_ = distance;
+    if constexpr (kWithShortDistance) {
+      if (distance <= position && std::memcmp(p - distance, p, 2) == 0) shortDistance_ = distance;
+    }
     if (position + hashBytes_ > size) return 0;
     std::uint32_t& head = head_[Hash(position)];
     const std::uint32_t before = head;
