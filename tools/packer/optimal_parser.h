@@ -25,8 +25,8 @@ class OptimalParser {
              const PriceModel& prices, CopyHistory& history, std::vector<LzToken>& out);
 
  private:
-  // Paths kept per position: a second finds 0.3% to 0.5% on sources and programs, three to
-  // five find under 0.2% more, at a cost in time that grows with them.
+  // Paths kept per position: a second saves 0.2% on sources and 0.6% on programs, five save
+  // 0.2% and 0.4% more than two for twice the time.
   static constexpr int kArrivals = 2;
   // New matches are followed from only the cheapest path: a dearer one rarely pays for a new
   // distance, while its old distances and repeat are what it was kept for.
