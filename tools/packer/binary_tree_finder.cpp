@@ -16,21 +16,10 @@ BinaryTreeFinder::BinaryTreeFinder(std::span<const std::uint8_t> data, const Set
       windowMask_((1u << settings.windowBits) - 1),
       maxDistance_(std::min(kMaxDistance, windowMask_)),
       head_(std::size_t{1} << settings.hashBits, 0),
-      children_(std::size_t{2} << settings.windowBits, 0),
-      lastPair_(std::size_t{1} << 16, 0) {}
+      children_(std::size_t{2} << settings.windowBits, 0) {}
 
 void BinaryTreeFinder::EnterPair(std::uint32_t position) {
-  shortDistance_ = 0;
-  if (position + 2 > data_.size()) return;
-  const std::uint8_t* p = data_.data() + position;
-  std::uint16_t pair;
-  std::memcpy(&pair, p, 2);
-  // The table keeps only the low byte of each pair's last position: the distance to it modulo
-  // 256, which is the true one whenever the bytes there are the pair.
-  std::uint32_t distance = static_cast<std::uint8_t>(position - lastPair_[pair]);
-  if (distance == 0) distance = kMaxShortDistance;
-  lastPair_[pair] = static_cast<std::uint8_t>(position);
-  if (distance <= position && std::memcmp(p - distance, p, 2) == 0) shortDistance_ = distance;
+  shortDistance_ = position + 2 <= data_.size() ? pairs_.Enter(data_, position) : 0;
 }
 
 template <bool kCollect>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/packer/match_finder.h"
+#include "tools/packer/short_pairs.h"
 
 // The best level's match finder: for each hash of three bytes, a binary tree of the earlier
 // positions, ordered by the bytes that follow them and with the newer above the older. The
@@ -55,6 +56,6 @@ class BinaryTreeFinder {
   // Two links a position, by position modulo the window: the subtrees of the positions whose
   // bytes sort before and after its own.
   std::vector<std::uint32_t> children_;
-  std::vector<std::uint8_t> lastPair_;  // by the two bytes, the low byte of their position
+  ShortPairs pairs_;
   std::uint32_t shortDistance_ = 0;
 };

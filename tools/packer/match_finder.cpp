@@ -14,8 +14,7 @@ MatchFinder::MatchFinder(std::span<const std::uint8_t> data, const Settings& set
       chainMask_((1u << settings.windowBits) - 1),
       maxDistance_(std::min(kMaxDistance, chainMask_)),
       head_(std::size_t{1} << settings.hashBits, 0),
-      chain_(std::size_t{1} << settings.windowBits, 0),
-      lastPair_(std::size_t{1} << 16, 0) {}
+      chain_(std::size_t{1} << settings.windowBits, 0) {}
 
 // Inline in Find, the packer's hottest path.
 inline int MatchFinder::Search(std::uint32_t position, std::uint32_t candidate, Match* out,
@@ -60,9 +59,7 @@ int MatchFinder::Find(std::uint32_t position, Match* out, int depth) {
   // bytes, which head_ most often holds by now.
   Prefetch(position + 2);
   if (position + 1 + hashBytes_ <= data_.size()) {
-    std::uint16_t pair;
-    std::memcpy(&pair, data_.data() + position + 1, 2);
-    __builtin_prefetch(&lastPair_[pair]);
+    __builtin_prefetch(pairs_.table() + ShortPairs::PairAt(data_.data() + position + 1));
     const std::uint32_t next = head_[Hash(position + 1)];
     if (next != 0) {
       __builtin_prefetch(&chain_[(next - 1) & chainMask_]);
@@ -83,7 +80,7 @@ void MatchFinder::Skip(std::uint32_t begin, std::uint32_t end) {
   const std::uint8_t* const data = data_.data();
   std::uint32_t* const head = head_.data();
   std::uint32_t* const chain = chain_.data();
-  std::uint8_t* const lastPair = lastPair_.data();
+  std::uint8_t* const lastPair = pairs_.table();
   const std::uint32_t chainMask = chainMask_;
   const std::uint64_t hashMask = hashMask_;
   const int hashShift = hashShift_;
@@ -96,9 +93,7 @@ void MatchFinder::Skip(std::uint32_t begin, std::uint32_t end) {
   std::uint32_t p = begin;
   for (; p < fast; ++p) {
     __builtin_prefetch(&head[hash(p + kSkipAhead)]);
-    std::uint16_t pair;
-    std::memcpy(&pair, data + p, 2);
-    lastPair[pair] = static_cast<std::uint8_t>(p);
+    lastPair[ShortPairs::PairAt(data + p)] = static_cast<std::uint8_t>(p);
     std::uint32_t& slot = head[hash(p)];
     chain[p & chainMask] = slot;
     slot = p + 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/packer/lz_token.h"
+#include "tools/packer/short_pairs.h"
 
 // A candidate copy found in the data before a position.
 struct Match {
@@ -113,18 +114,11 @@ class MatchFinder {
     if constexpr (kWithShortDistance) shortDistance_ = 0;
     const std::size_t size = data_.size();
     if (position + 2 > size) return 0;
-    const std::uint8_t* p = data_.data() + position;
-    std::uint16_t pair;
-    std::memcpy(&pair, p, 2);
-    // The table keeps only the low byte of each pair's last position, which gives the distance
-    // to it modulo 256. That distance is the true one whenever the bytes there are the pair:
-    // had the pair's last occurrence been further back, an occurrence nearer than it would have
-    // taken its place.
-    std::uint32_t distance = static_cast<std::uint8_t>(position - lastPair_[pair]);
-    if (distance == 0) distance = method20::kMaxShortDistance;
-    lastPair_[pair] = static_cast<std::uint8_t>(position);
     if constexpr (kWithShortDistance) {
-      if (distance <= position && std::memcmp(p - distance, p, 2) == 0) shortDistance_ = distance;
+      shortDistance_ = pairs_.Enter(data_, position);
+    } else {
+      pairs_.table()[ShortPairs::PairAt(data_.data() + position)] =
+          static_cast<std::uint8_t>(position);
     }
     if (position + hashBytes_ > size) return 0;
     std::uint32_t& head = head_[Hash(position)];
@@ -145,6 +139,6 @@ class MatchFinder {
   // Positions are kept plus one, so that 0 means none.
   std::vector<std::uint32_t> head_;
   std::vector<std::uint32_t> chain_;
-  std::vector<std::uint8_t> lastPair_;  // by the two bytes, the low byte of their position
+  ShortPairs pairs_;
   std::uint32_t shortDistance_ = 0;
 };
