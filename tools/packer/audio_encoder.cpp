@@ -60,13 +60,31 @@ void AudioEncoder::Encode(std::span<const std::uint8_t> bytes, std::uint8_t* del
   for (; done < bytes.size(); ++done) deltas[done] = Encode(bytes[done]);
 }
 
+void CountAudioDeltas(std::span<const std::uint8_t> deltas, int firstChannel,
+                      std::span<std::array<std::uint32_t, method20::kAudioSymbols>> counts) {
+  // Deltas cluster near zero, so one table a channel would have each count wait on the one
+  // before it in the same place: four a channel, taken in turn, then added up.
+  constexpr std::size_t kSets = 4;
+  const std::size_t channels = counts.size();
+  std::vector<std::array<std::uint32_t, method20::kAudioSymbols>> sets(kSets * channels);
+  std::size_t set = static_cast<std::size_t>(firstChannel);
+  for (const std::uint8_t delta : deltas) {
+    ++sets[set][delta];
+    if (++set == sets.size()) set = 0;
+  }
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    auto& table = counts[i % channels];
+    for (std::size_t symbol = 0; symbol < table.size(); ++symbol) table[symbol] += sets[i][symbol];
+  }
+}
+
 std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels, double scale) {
   AudioEncoder encoder;
   encoder.StartBlock(channels);
   std::vector<std::uint8_t> deltas(bytes.size());
   encoder.Encode(bytes, deltas.data());
   std::vector<std::array<std::uint32_t, method20::kAudioSymbols>> frequencies(channels);
-  for (std::size_t i = 0; i < deltas.size(); ++i) ++frequencies[i % channels][deltas[i]];
+  CountAudioDeltas(deltas, 0, frequencies);
   std::uint64_t tableBits = 4 + method20::kBitLengthSymbols * 4;
   std::uint64_t symbolBits = 0;
   for (const auto& table : frequencies) {

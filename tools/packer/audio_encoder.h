@@ -39,6 +39,11 @@ class AudioEncoder {
   int channel_ = 0;
 };
 
+// Adds each channel's count of every delta symbol to counts (one table a channel), the deltas
+// taking the channels in turn from firstChannel.
+void CountAudioDeltas(std::span<const std::uint8_t> deltas, int firstChannel,
+                      std::span<std::array<std::uint32_t, method20::kAudioSymbols>> counts);
+
 // The bits bytes would take as one audio block of the given channels, from a fresh audio
 // state, table set included. With a scale, the bytes are a sample of that many times as many
 // bytes like them, and the estimate is for all of those.

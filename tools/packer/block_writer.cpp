@@ -92,10 +92,7 @@ void BlockWriter::WriteAudio(std::uint32_t begin, std::uint32_t end, int channel
   std::vector<std::uint8_t> deltas(end - begin);
   std::vector<std::array<std::uint32_t, kAudioSymbols>> counts(channels);
   audio_.Encode(data_.subspan(begin, end - begin), deltas.data());
-  for (std::size_t i = 0, channel = firstChannel; i < deltas.size(); ++i) {
-    ++counts[channel][deltas[i]];
-    if (++channel == static_cast<std::size_t>(channels)) channel = 0;
-  }
+  CountAudioDeltas(deltas, firstChannel, counts);
   const int endChannel = audio_.channel();
   if (!last) ++counts[endChannel][kAudioNewTables];
 

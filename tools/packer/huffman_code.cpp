@@ -1,7 +1,9 @@
 #include "tools/packer/huffman_code.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -83,29 +85,43 @@ std::vector<int> LimitedDepths(const std::vector<Weighted>& leaves, int maxLengt
   return depth;
 }
 
+// Sorts leaves given in symbol order by weight, ties staying in symbol order: a stable radix
+// sort on the weight's bytes, skipping the bytes all weights share (the high ones, mostly),
+// which on tables of a few hundred symbols is several times quicker than a comparison sort.
+void SortByWeight(std::vector<Weighted>& leaves) {
+  constexpr int kDigits = 4;  // the weights are counts of 32 bits
+  std::array<std::array<std::uint32_t, 256>, kDigits> counts{};
+  for (const Weighted& leaf : leaves) {
+    for (int digit = 0; digit < kDigits; ++digit)
+      ++counts[digit][leaf.weight >> (8 * digit) & 0xFF];
+  }
+  std::vector<Weighted> other(leaves.size());
+  for (int digit = 0; digit < kDigits; ++digit) {
+    auto& count = counts[digit];
+    if (count[leaves[0].weight >> (8 * digit) & 0xFF] == leaves.size()) continue;
+    std::uint32_t start = 0;
+    for (std::uint32_t& bucket : count) start += std::exchange(bucket, start);
+    for (const Weighted& leaf : leaves) other[count[leaf.weight >> (8 * digit) & 0xFF]++] = leaf;
+    leaves.swap(other);
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> BuildCodeLengths(std::span<const std::uint32_t> frequencies,
                                            int maxLength) {
   std::vector<std::uint8_t> lengths(frequencies.size(), 0);
-  // Sorted by weight, ties by symbol, as one key each: far quicker than sorting the pairs.
-  constexpr int kSymbolBits = 16;
-  std::vector<std::uint64_t> keys;
-  keys.reserve(frequencies.size());
+  std::vector<Weighted> leaves;
+  leaves.reserve(frequencies.size());
   for (std::size_t s = 0; s < frequencies.size(); ++s) {
-    if (frequencies[s] > 0) keys.push_back(std::uint64_t{frequencies[s]} << kSymbolBits | s);
+    if (frequencies[s] > 0) leaves.push_back({frequencies[s], static_cast<int>(s)});
   }
-  if (keys.empty()) return lengths;
-  if (keys.size() == 1) {
-    lengths[keys[0] & 0xFFFF] = 1;
+  if (leaves.empty()) return lengths;
+  if (leaves.size() == 1) {
+    lengths[leaves[0].symbol] = 1;
     return lengths;
   }
-  std::sort(keys.begin(), keys.end());
-  std::vector<Weighted> leaves;
-  leaves.reserve(keys.size());
-  for (const std::uint64_t key : keys) {
-    leaves.push_back({key >> kSymbolBits, static_cast<int>(key & 0xFFFF)});
-  }
+  SortByWeight(leaves);
   std::vector<int> depth = HuffmanDepths(leaves);
   if (*std::max_element(depth.begin(), depth.end()) > maxLength) {
     depth = LimitedDepths(leaves, maxLength);
