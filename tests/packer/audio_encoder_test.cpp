@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -37,6 +38,27 @@ TEST(AudioEncoder, EncodesAStretchAsByteByByte) {
           << block.channels << " channels, " << block.bytes << " bytes, byte " << i;
     }
     ASSERT_EQ(whole.channel(), single.channel());
+  }
+}
+
+// Each channel's counts against the plain count, for every first channel and lengths that end
+// inside a turn of the channels and of the four tables a channel.
+TEST(AudioEncoder, CountsEachChannelsDeltas) {
+  std::mt19937 random(11);
+  for (int channels = 1; channels <= 4; ++channels) {
+    for (int first = 0; first < channels; ++first) {
+      for (const std::size_t size : {0, 1, 5, 16, 17, 103}) {
+        std::vector<std::uint8_t> deltas(size);
+        for (std::uint8_t& delta : deltas) delta = static_cast<std::uint8_t>(random() % 5);
+        std::vector<std::array<std::uint32_t, method20::kAudioSymbols>> expected(channels),
+            counts(channels);
+        for (std::size_t i = 0; i < size; ++i) ++expected[(first + i) % channels][deltas[i]];
+        counts[0][0] = 1;  // counts are added to what is there
+        ++expected[0][0];
+        CountAudioDeltas(deltas, first, counts);
+        ASSERT_EQ(counts, expected) << channels << " channels from " << first << ", " << size;
+      }
+    }
   }
 }
 

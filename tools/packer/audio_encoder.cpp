@@ -67,11 +67,18 @@ void CountAudioDeltas(std::span<const std::uint8_t> deltas, int firstChannel,
   constexpr std::size_t kSets = 4;
   const std::size_t channels = counts.size();
   std::vector<std::array<std::uint32_t, method20::kAudioSymbols>> sets(kSets * channels);
-  std::size_t set = static_cast<std::size_t>(firstChannel);
-  for (const std::uint8_t delta : deltas) {
-    ++sets[set][delta];
-    if (++set == sets.size()) set = 0;
+  // Whole turns of the sets from set 0, so that each count's table is its place in the turn.
+  const std::size_t turn = sets.size();
+  std::size_t i = 0;
+  for (std::size_t set = static_cast<std::size_t>(firstChannel); set != 0 && i < deltas.size();
+       ++i) {
+    ++sets[set][deltas[i]];
+    if (++set == turn) set = 0;
   }
+  for (; i + turn <= deltas.size(); i += turn) {
+    for (std::size_t set = 0; set < turn; ++set) ++sets[set][deltas[i + set]];
+  }
+  for (std::size_t set = 0; i < deltas.size(); ++i, ++set) ++sets[set][deltas[i]];
   for (std::size_t i = 0; i < sets.size(); ++i) {
     auto& table = counts[i % channels];
     for (std::size_t symbol = 0; symbol < table.size(); ++symbol) table[symbol] += sets[i][symbol];
