@@ -85,10 +85,22 @@ std::vector<int> LimitedDepths(const std::vector<Weighted>& leaves, int maxLengt
   return depth;
 }
 
+constexpr std::size_t kFewLeaves = 32;
+
 // Sorts leaves given in symbol order by weight, ties staying in symbol order: a stable radix
 // sort on the weight's bytes, skipping the bytes all weights share (the high ones, mostly),
 // which on tables of a few hundred symbols is several times quicker than a comparison sort.
 void SortByWeight(std::vector<Weighted>& leaves) {
+  if (leaves.size() <= kFewLeaves) {
+    // Too few to pay for the counts' tables: insertion, which keeps ties in order too.
+    for (std::size_t i = 1; i < leaves.size(); ++i) {
+      const Weighted leaf = leaves[i];
+      std::size_t j = i;
+      for (; j > 0 && leaves[j - 1].weight > leaf.weight; --j) leaves[j] = leaves[j - 1];
+      leaves[j] = leaf;
+    }
+    return;
+  }
   constexpr int kDigits = 4;  // the weights are counts of 32 bits
   std::array<std::array<std::uint32_t, 256>, kDigits> counts{};
   for (const Weighted& leaf : leaves) {
