@@ -256,7 +256,17 @@ std::vector<std::uint8_t> LengthsForRuns(std::span<const std::uint32_t> counts,
   std::vector<std::uint8_t> value(n + 1);
   std::vector<std::size_t> from(n + 1);
   std::vector<std::uint8_t> lengths(n);
+  // The same sums as written out, with the parts that do not depend on i computed once a price.
+  std::array<std::array<double, kLongestSegment + 1>, kMaxCodeLength + 1> runCost{}, spaceCost{};
+  for (int v = 1; v <= kMaxCodeLength; ++v) {
+    for (std::size_t k = 1; k <= kLongestSegment; ++k) runCost[v][k] = runBits[v][k];
+  }
   auto solve = [&](double spacePrice) {
+    for (int v = 1; v <= kMaxCodeLength; ++v) {
+      for (std::size_t k = 1; k <= kLongestSegment; ++k) {
+        spaceCost[v][k] = spacePrice * static_cast<double>(k * (kSpace >> v));
+      }
+    }
     cost[0] = 0;
     for (std::size_t i = 1; i <= n; ++i) cost[i] = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < n; ++i) {
@@ -270,14 +280,20 @@ std::vector<std::uint8_t> LengthsForRuns(std::span<const std::uint32_t> counts,
       }
       for (std::size_t k = 1; k <= kLongestSegment && i + k <= n && counts[i + k - 1] != 0; ++k) {
         const double symbols = static_cast<double>(prefix[i + k] - prefix[i]);
+        // The first length of the cheapest, as trying them in turn would keep.
+        double cheapest = std::numeric_limits<double>::infinity();
+        int best = 0;
         for (int v = 1; v <= kMaxCodeLength; ++v) {
-          const double c = cost[i] + runBits[v][k] + symbols * v +
-                           spacePrice * static_cast<double>(k * (kSpace >> v));
-          if (c < cost[i + k]) {
-            cost[i + k] = c;
-            value[i + k] = static_cast<std::uint8_t>(v);
-            from[i + k] = i;
+          const double c = cost[i] + runCost[v][k] + symbols * v + spaceCost[v][k];
+          if (c < cheapest) {
+            cheapest = c;
+            best = v;
           }
+        }
+        if (cheapest < cost[i + k]) {
+          cost[i + k] = cheapest;
+          value[i + k] = static_cast<std::uint8_t>(best);
+          from[i + k] = i;
         }
       }
     }
