@@ -1,5 +1,6 @@
 // The parts of the best level on their own: where the block splitter cuts, the repeat codes the
-// optimal parser reaches for on long runs, and the codes the writer chooses with their tables.
+// optimal parser reaches for on long runs, and the codes the writer chooses with their tables and
+// the quick prices it weighs them by.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +131,52 @@ TEST(OptimalParser, RepeatsALongCopyWithTheRepeatLastCode) {
   EXPECT_GE(repeats, 15u);
   // Literals, the copy, its repeats, and the rest of the run in one step.
   EXPECT_LE(tokens.size(), repeats + 4);
+}
+
+// Lengths with the shapes real sets have: used stretches with runs of equal lengths, and gaps of
+// zeros short, long, and longer than one run of zeros.
+std::vector<std::uint8_t> RandomSet(std::mt19937& random) {
+  std::vector<std::uint8_t> lengths;
+  while (lengths.size() < static_cast<std::size_t>(method20::kTableSize)) {
+    const std::size_t gaps[] = {1, 2, 5, 12, 40, 150};
+    lengths.insert(lengths.end(), gaps[random() % 6], 0);
+    const std::size_t used = 1 + random() % 30;
+    for (std::size_t i = 0; i < used; ++i) {
+      const auto length = static_cast<std::uint8_t>(1 + random() % 15);
+      lengths.insert(lengths.end(), 1 + (random() % 4 == 0 ? random() % 9 : 0), length);
+    }
+  }
+  lengths.resize(method20::kTableSize);
+  return lengths;
+}
+
+TEST(TableSetWriter, PricesNearbySetsAsIfEachWereNew) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 40; ++trial) {
+    TableSetWriter tables;
+    BitWriter sink;
+    // Half the sets may be sent as differences from one before.
+    if (trial % 2 == 1) tables.Write(sink, {}, RandomSet(random));
+    const std::vector<std::uint8_t> reference = RandomSet(random);
+    const auto nearby = tables.NearbyPricer({}, reference);
+    for (int change = 0; change < 25; ++change) {
+      std::vector<std::uint8_t> lengths = reference;
+      const int changed = 1 + static_cast<int>(random() % 3);
+      // Changes close together, and across the whole set.
+      const std::size_t near = random() % lengths.size();
+      for (int c = 0; c < changed; ++c) {
+        const std::size_t at = change % 2 == 0 ? std::min(lengths.size() - 1, near + random() % 8)
+                                               : random() % lengths.size();
+        // Zeros too, which may join a run of zeros below them.
+        lengths[at] = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : 1 + random() % 15);
+      }
+      // A pricer asked first about a set of another size prices the next one from scratch.
+      auto fresh = tables.NearbyPricer({}, reference);
+      fresh(std::span(lengths).first(lengths.size() - 1));
+      EXPECT_EQ(nearby(lengths), fresh(lengths)) << trial << " " << change;
+    }
+    EXPECT_EQ(nearby(reference), tables.NearbyPricer({}, reference)(reference)) << trial;
+  }
 }
 
 // Symbol bits under the lengths plus the set's bits as the writer would send it next.
