@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "tools/packer/synthetic_data.h"
+
 namespace {
 
 // Blocks of a stretch at a time against byte by byte, with the state carried across: channel
@@ -60,6 +62,36 @@ TEST(AudioEncoder, CountsEachChannelsDeltas) {
       }
     }
   }
+}
+
+// A ceiling only lets the estimate come back early as a figure above it, and never above the
+// estimate itself: sound whose channel count wins by far, sound that is close, noise and text,
+// in samples of the analyser's sizes, scaled and not.
+TEST(AudioEncoder, EstimatesWithACeilingAsWithout) {
+  const std::vector<std::vector<std::uint8_t>> inputs = {
+      synthetic::Pcm16Stereo(32768, 3), synthetic::Pcm8Mono(32768, 4), synthetic::Noise(2048, 5),
+      synthetic::Text(2048, 6), std::vector<std::uint8_t>(2048, 7)};
+  int early = 0;  // the early figures seen, so that the test reaches them
+  for (const auto& input : inputs) {
+    for (const double scale : {1.0, 16.0}) {
+      for (int channels = 1; channels <= 4; ++channels) {
+        const std::uint64_t exact = EstimateAudioBits(input, channels, scale);
+        for (const std::uint64_t ceiling :
+             {std::uint64_t{0}, exact / 2, exact - exact / 50, exact - 1, exact, exact + 1}) {
+          const std::uint64_t bits = EstimateAudioBits(input, channels, scale, ceiling);
+          if (bits != exact) {
+            ++early;
+            EXPECT_GT(bits, ceiling) << input.size() << " bytes, " << channels << " channels";
+            EXPECT_LT(bits, exact) << input.size() << " bytes, " << channels << " channels";
+          }
+          if (ceiling >= exact) {
+            EXPECT_EQ(bits, exact);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(early, 0);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ constexpr double kSameDensity = 0.15;
 constexpr std::size_t kMarginBytes = 16;
 }  // namespace
 
-AudioAnalyser::Choice AudioAnalyser::Best(std::span<const std::uint8_t> piece, bool thorough) {
+AudioAnalyser::Choice AudioAnalyser::Best(std::span<const std::uint8_t> piece, bool thorough,
+                                          int likely) {
   std::vector<std::uint8_t> sample;
   if (thorough) {
     sample.assign(piece.begin(), piece.end());
@@ -30,10 +31,18 @@ AudioAnalyser::Choice AudioAnalyser::Best(std::span<const std::uint8_t> piece, b
     }
   }
   const double scale = static_cast<double>(piece.size()) / sample.size();
+  // The likely count first, so that the others are mostly ruled out before their codes are
+  // fitted; on equal bits the fewest channels win, whatever the order.
   Choice best;
+  auto weigh = [&](int channels) {
+    const std::uint64_t bits = EstimateAudioBits(sample, channels, scale, best.bits);
+    if (bits < best.bits || (bits == best.bits && channels < best.channels)) {
+      best = {channels, bits};
+    }
+  };
+  weigh(likely);
   for (int channels = 1; channels <= kMaxChannels; ++channels) {
-    const std::uint64_t bits = EstimateAudioBits(sample, channels, scale);
-    if (bits < best.bits) best = {channels, bits};
+    if (channels != likely) weigh(channels);
   }
   return best;
 }

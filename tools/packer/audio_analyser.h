@@ -18,12 +18,13 @@ class AudioAnalyser {
   static constexpr std::uint32_t kPieceBytes = 32768;
 
   // The best channel count for a piece and the bits the whole piece would take so: judged on
-  // the whole piece when thorough, else on four slices of 512 bytes from across it.
+  // the whole piece when thorough, else on four slices of 512 bytes from across it. The likely
+  // channel count is weighed first, which makes the others quicker to rule out.
   struct Choice {
     int channels = 0;
     std::uint64_t bits = ~std::uint64_t{0};
   };
-  static Choice Best(std::span<const std::uint8_t> piece, bool thorough);
+  static Choice Best(std::span<const std::uint8_t> piece, bool thorough, int likely = 1);
 
   // The audio mode for a piece whose tokens would take normalBits, or a choice of 0 channels
   // for the normal mode. The audio mode must save a sixteenth of a bit a byte, which pays for

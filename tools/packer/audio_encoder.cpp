@@ -1,6 +1,7 @@
 #include "tools/packer/audio_encoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tools/packer/huffman_code.h"
@@ -85,7 +86,33 @@ void CountAudioDeltas(std::span<const std::uint8_t> deltas, int firstChannel,
   }
 }
 
-std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels, double scale) {
+namespace {
+// No prefix code takes fewer bits for symbols of these counts than their entropy, n log2 n less
+// the sum of c log2 c, here less a bit for the rounding of the sums.
+double LeastCodedBits(std::span<const std::uint32_t> frequencies) {
+  // c log2 c for the counts of the estimates' samples.
+  constexpr std::uint32_t kTabled = 4096;
+  static const std::vector<double> kCLogC = [] {
+    std::vector<double> table(kTabled, 0.0);
+    for (std::uint32_t c = 2; c < kTabled; ++c) table[c] = c * std::log2(static_cast<double>(c));
+    return table;
+  }();
+  auto cLogC = [&](std::uint64_t c) {
+    return c < kTabled ? kCLogC[c] : static_cast<double>(c) * std::log2(static_cast<double>(c));
+  };
+  std::uint64_t total = 0;
+  double sum = 0;
+  for (const std::uint32_t c : frequencies) {
+    total += c;
+    sum += cLogC(c);
+  }
+  const double least = cLogC(total) - sum - 1.0;
+  return std::max(0.0, least);
+}
+}  // namespace
+
+std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels, double scale,
+                                std::uint64_t ceiling) {
   AudioEncoder encoder;
   encoder.StartBlock(channels);
   std::vector<std::uint8_t> deltas(bytes.size());
@@ -93,6 +120,13 @@ std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channel
   std::vector<std::array<std::uint32_t, method20::kAudioSymbols>> frequencies(channels);
   CountAudioDeltas(deltas, 0, frequencies);
   std::uint64_t tableBits = 4 + method20::kBitLengthSymbols * 4;
+  if (ceiling != kNoCeiling) {
+    // The symbols' least bits, scaled as the estimate's are: at most what the codes would give.
+    double least = 0;
+    for (const auto& table : frequencies) least += LeastCodedBits(table);
+    const std::uint64_t floor = tableBits + static_cast<std::uint64_t>(least * scale);
+    if (floor > ceiling) return floor;
+  }
   std::uint64_t symbolBits = 0;
   for (const auto& table : frequencies) {
     const CodedBits bits = EstimateCodedBits(table);

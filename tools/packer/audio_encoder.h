@@ -47,5 +47,9 @@ void CountAudioDeltas(std::span<const std::uint8_t> deltas, int firstChannel,
 // The bits bytes would take as one audio block of the given channels, from a fresh audio
 // state, table set included. With a scale, the bytes are a sample of that many times as many
 // bytes like them, and the estimate is for all of those.
+//
+// With a ceiling, an estimate that is sure to be above it may come back as any figure above it,
+// found from the deltas' entropy without fitting codes.
+inline constexpr std::uint64_t kNoCeiling = ~std::uint64_t{0};
 std::uint64_t EstimateAudioBits(std::span<const std::uint8_t> bytes, int channels,
-                                double scale = 1.0);
+                                double scale = 1.0, std::uint64_t ceiling = kNoCeiling);

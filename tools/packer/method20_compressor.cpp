@@ -105,7 +105,8 @@ std::vector<LzToken> EntryCompression::ParseChoosingModes(std::vector<ModeRegion
       region.bitsPerByte = static_cast<double>(audio.bits) / piece.size();
     };
     if (!regions.empty() && regions.back().channels != 0) {
-      const AudioAnalyser::Choice audio = AudioAnalyser::Best(piece, settings_.thoroughAudio);
+      const AudioAnalyser::Choice audio =
+          AudioAnalyser::Best(piece, settings_.thoroughAudio, regions.back().channels);
       if (AudioAnalyser::Continues(regions.back(), audio, piece.size()) &&
           !parser.FindsLongRepeat(begin, end)) {
         takeAudio(audio);
